@@ -1,10 +1,9 @@
 // Runs the vandrel program itself with "-s": no display, no input, an exit
 // code that tells whether the material pose was written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
@@ -23,24 +22,26 @@ using test::TempDir;
 
 struct ProgramRun {
   int exitCode = -1;
-  std::string errors;
+  std::string errors, output;
 };
 
 // Runs vandrel with `args` and no display, standard input closed, standard
-// error captured; the program folder is `home`.
-ProgramRun RunVandrel(const std::vector<std::string>& args, const TempDir& home) {
+// error captured; the program folder is `home`, or with `asUser` the home
+// folder, as for a user without VANDREL_HOME.
+ProgramRun RunVandrel(const std::vector<std::string>& args, const TempDir& home, bool asUser = false) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
         entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("VANDREL_HOME=", 0) == 0 ||
-        entry.rfind("WINEPREFIX=", 0) == 0)
+        entry.rfind("WINEPREFIX=", 0) == 0 ||
+        (asUser && (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_", 0) == 0)))
       continue;
     env.push_back(entry);
   }
-  env.push_back("VANDREL_HOME=" + home.path());
+  env.push_back((asUser ? "HOME=" : "VANDREL_HOME=") + home.path());
   env.push_back("WINEPREFIX=" + home.path() + "/wine");
-  const std::string errFile = home.file("stderr.txt");
+  const std::string errFile = home.file("stderr.txt"), outFile = home.file("stdout.txt");
 
   std::vector<std::string> argv{VANDREL_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -53,6 +54,7 @@ ProgramRun RunVandrel(const std::vector<std::string>& args, const TempDir& home)
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   ProgramRun run;
@@ -63,6 +65,7 @@ ProgramRun RunVandrel(const std::vector<std::string>& args, const TempDir& home)
   }
   posix_spawn_file_actions_destroy(&actions);
   run.errors = ReadFileBytes(errFile);
+  run.output = ReadFileBytes(outFile);
   return run;
 }
 
@@ -93,7 +96,8 @@ TEST(SilentCommandLine, FailedReadExitsNonZeroWithTheErrorAndWritesNothing) {
   const std::string path = library.write("Broken.pp2", "{\nversion\n");
   const ProgramRun run = RunVandrel({"-s", path}, home);
   EXPECT_NE(run.exitCode, 0);
-  EXPECT_NE(run.errors.find("Error in the OpenFile function"), std::string::npos) << run.errors;
+  // One prefix, then the file, then the reader's report.
+  EXPECT_EQ(run.errors.rfind("vandrel: " + path + ": Error in the OpenFile function\n", 0), 0u) << run.errors;
   EXPECT_FALSE(FileExists(library.file("Broken.pz2")));
 
   const ProgramRun notPoser = RunVandrel({"-s", library.write("notes.txt", "x")}, home);
@@ -114,29 +118,33 @@ TEST(SilentCommandLine, NeverReplacesAFileWithNothing) {
     const char* why;
   };
   const std::string gzip = std::string("\x1f\x8b\x08\x00", 4) + "pose";
-  for (const Refused& c : {Refused{"random.pz2", random, "This is not a Poser text file"},
-                           Refused{"packed.pz2", gzip, "This is a compressed Poser file; uncompress it first"},
-                           Refused{"empty.pz2", "", "This is not a Poser text file"},
-                           Refused{"nul.cr2", std::string("{\nversion\n{\nnumber 4\n}\n\0}\n", 26),
-                                   "This is not a Poser text file"},
-                           Refused{"late_nul.pz2", "{\n" + std::string(100000, ' ') + std::string(1, '\0') + "}\n",
-                                   "This is not a Poser text file"},
-                           Refused{"nothing.pz2", "{\nversion\n{\nnumber 4.01\n}\n}\n", "Nothing to save"}}) {
+  for (const Refused& c :
+       {Refused{"random.pz2", random, "This is not a Poser text file"},
+        Refused{"packed.pz2", gzip, "This is a compressed Poser file; uncompress it first"},
+        Refused{"empty.pz2", "", "This is not a Poser text file"},
+        Refused{"nul.cr2", std::string("{\nversion\n{\nnumber 4\n}\n\0}\n", 26),
+                "This is not a Poser text file"},
+        Refused{"late_nul.pz2", "{\n" + std::string(100000, ' ') + std::string(1, '\0') + "}\n",
+                "This is not a Poser text file"},
+        Refused{"nothing.pz2", "{\nversion\n{\nnumber 4.01\n}\n}\n", "Nothing to save"}}) {
     const std::string path = library.write(c.name, c.bytes);
     const ProgramRun run = RunVandrel({"-s", path}, home);
     EXPECT_NE(run.exitCode, 0) << c.name;
+    EXPECT_EQ(run.errors.rfind("vandrel: " + path + ": ", 0), 0u) << c.name << ": " << run.errors;
     EXPECT_NE(run.errors.find(c.why), std::string::npos) << c.name << ": " << run.errors;
     EXPECT_EQ(ReadFileBytes(path), c.bytes) << c.name;
   }
   for (const char* length : {"1.25", "2.5", "-1.5", "0.5"}) {
-    const std::string pose = std::string("{\r\nversion\r\n{\r\nnumber 4.01\r\n}\r\nthighLength ") + length +
-                             "\r\nactor BODY:1\r\n{\r\nchannels\r\n{\r\nvalueParm v\r\n{\r\nkeys\r\n{\r\nk  0  1\r\n}"
-                             "\r\n}\r\n}\r\n}\r\n}\r\n";
+    const std::string pose =
+        std::string("{\r\nversion\r\n{\r\nnumber 4.01\r\n}\r\nthighLength ") + length +
+        "\r\nactor BODY:1\r\n{\r\nchannels\r\n{\r\nvalueParm v\r\n{\r\nkeys\r\n{\r\nk  0  1\r\n}"
+        "\r\n}\r\n}\r\n}\r\n}\r\n";
     const std::string path = library.write("thigh.pz2", pose);
     const ProgramRun run = RunVandrel({"-s", path}, home);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_NE(ReadFileBytes(path).find(std::string("thighLength ") + length + "\r\n"), std::string::npos)
-        << length << ":\n" << ReadFileBytes(path);
+        << length << ":\n"
+        << ReadFileBytes(path);
   }
 }
 
@@ -192,6 +200,71 @@ TEST(SilentCommandLine, LeavesAFileWhoseDataThePoseWouldDrop) {
   const std::string camera = library.write("beside.cm2", material("bumpStrength 12"));
   EXPECT_EQ(RunVandrel({"-s", camera}, home).exitCode, 0);
   EXPECT_NE(ReadFileBytes(library.file("beside.pz2")).find("bumpStrength 0"), std::string::npos);
+}
+
+// The one-time move of an earlier run's files names an old file that stays
+// because a different one is in its new place.
+TEST(SilentCommandLine, AnOldFileThatStaysIsNamed) {
+  TempDir home, library;
+  const std::string old = home.write(".local/share/vandrel/Settings.ini", "[Folders]\r\nPoser=/older\r\n");
+  const std::string now = home.write(".config/vandrel/Settings.ini", "[Folders]\r\nPoser=none\r\n");
+  const std::string pose =
+      library.write("pose.pz2", ReadFileBytes(std::string(VANDREL_TEST_DATA) + "/reader/props_first.pz2"));
+  const ProgramRun run = RunVandrel({"-s", pose}, home, true);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_NE(
+      run.errors.find("vandrel: Vandrel keeps its settings, templates and cache in your own folders now.\n"),
+      std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find(old + " stays where it is: " + now + " is there already, and that one is used."),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(ReadFileBytes(old), "[Folders]\r\nPoser=/older\r\n");
+}
+
+// Asked for help or the version, the program prints it and starts nothing;
+// arguments that -s cannot run are refused, each file named, nothing written.
+TEST(SilentCommandLine, HelpVersionAndArgumentsThatCannotBeRun) {
+  TempDir home, library;
+  const std::string figure = ReadFileBytes(std::string(VANDREL_TEST_DATA) + "/reader/figure_props.cr2");
+  const std::string a = library.write("a.cr2", figure), b = library.write("b.cr2", figure);
+  const std::string c = library.file("c.cr2"), folder = library.mkdir("Poses.pz2");
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    std::string output, errors;  // what they begin with
+  };
+  const Case cases[] = {
+      {{"--help"}, true, "Usage: vandrel [FILE]\n       vandrel -s FILE\n", ""},
+      {{"-h"}, true, "Usage: vandrel [FILE]\n", ""},
+      {{"--version"}, true, "Vandrel " + std::string(VANDREL_VERSION) + "\n", ""},
+      {{"-s"}, false, "", "vandrel: -s needs the file"},
+      {{"-s", a, b, c},
+       false,
+       "",
+       "vandrel: -s writes the material pose of one file; nothing was written for these 3:\n  " + a + "\n  " +
+           b + "\n  " + c + "\n"},
+      {{"-S", c}, false, "", "vandrel: " + c + ": there is no such file\n"},
+      {{"-s", folder}, false, "", "vandrel: " + folder + ": is a folder, not a file\n"},
+  };
+  for (const Case& k : cases) {
+    const ProgramRun run = RunVandrel(k.args, home);
+    const std::string what = k.args.front() + " ... (" + std::to_string(k.args.size()) + ")";
+    EXPECT_EQ(run.exitCode == 0, k.ok) << what << ": " << run.exitCode << run.errors;
+    EXPECT_EQ(run.output.rfind(k.output, 0), 0u) << what << ": " << run.output;
+    EXPECT_EQ(run.errors.rfind(k.errors, 0), 0u) << what << ": " << run.errors;
+    if (k.errors.empty()) {
+      EXPECT_EQ(run.errors, "") << what;
+    }
+    EXPECT_FALSE(FileExists(home.file("Settings.ini"))) << what;  // nothing started
+  }
+  EXPECT_FALSE(FileExists(library.file("a.pz2")) || FileExists(library.file("b.pz2")));
+
+  // A name with blanks given without quotes is still the one file.
+  library.write("my doll.cr2", figure);
+  const ProgramRun run = RunVandrel({"-s", library.file("my"), "doll.cr2"}, home);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(FileExists(library.file("my doll.pz2")));
 }
 
 }  // namespace
