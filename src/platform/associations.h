@@ -46,6 +46,9 @@ std::string AssociationIconName(std::string_view ext);
 
 // Name of the desktop entry that writes a material pose beside the file.
 inline constexpr const char* kWriteMaterialPoseVerb = "Write material pose";
+// The option that entry gives "-s": its messages are shown in a message
+// window too, since a file manager shows no standard error.
+inline constexpr const char* kShowMessagesOption = "--show-messages";
 
 // Registers (remove = false) or unregisters (remove = true) Vandrel for one
 // type. `description` is the type's name ("Poser Character file"). Returns an
