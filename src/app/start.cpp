@@ -19,6 +19,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/tool_windows.h"
 #include "model/model.h"
+#include "platform/associations.h"
 #include "platform/console_ui.h"
 #include "platform/earlier_files.h"
 #include "platform/files.h"
@@ -28,6 +29,7 @@
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_ui.h"
 #include "tools/command_line.h"
+#include "tools/preferences.h"
 
 namespace vandrel {
 
@@ -346,6 +348,11 @@ int RunProgram(int argc, char** argv) {
   QtUi ui;
   UiServices* previous = SetUi(&ui);
   MoveEarlierFilesOnce();
+  // A registration of the file types that an earlier version wrote is
+  // brought to this version's form.
+  if (const std::string failures = UpdateRegisteredAssociations(DefaultAssociationProgram());
+      !failures.empty())
+    std::cerr << "vandrel: " << Replace(Replace(failures, "\r\n", "\n"), "\n", "\n  ") << '\n';
   int code = 0;
   {
     std::unique_ptr<FrmMain> frmMain = Main(commandLine, false, lastArgument);
