@@ -10,13 +10,18 @@ file(CREATE_LINK "../${VANDREL_INSTALL_DIR}/vandrel" "${root}/bin/vandrel" SYMBO
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${root}/bin/vandrel")
 
 # The Exec line names the program by its full path (~/.local/bin is not
-# always on the PATH), quoted and escaped as desktop entries require.
+# always on the PATH): as it stands when it needs no quoting (xdg-open's
+# generic mode takes quotes as part of the name), else quoted and escaped as
+# desktop entries require.
 set(exec "${CMAKE_INSTALL_PREFIX}/bin/vandrel")
-string(REPLACE "\\" "\\\\\\\\" exec "${exec}")
-foreach(c "\"" "`" "$")
-  string(REPLACE "${c}" "\\\\${c}" exec "${exec}")
-endforeach()
-string(REPLACE "%" "%%" exec "${exec}")
+if(NOT exec MATCHES "^[-A-Za-z0-9/._+,:@]+$")
+  string(REPLACE "\\" "\\\\\\\\" exec "${exec}")
+  foreach(c "\"" "`" "$")
+    string(REPLACE "${c}" "\\\\${c}" exec "${exec}")
+  endforeach()
+  string(REPLACE "%" "%%" exec "${exec}")
+  set(exec "\"${exec}\"")
+endif()
 
 set(entry "${root}/share/applications/vandrel.desktop")
 message(STATUS "Installing: ${entry}")
@@ -25,7 +30,7 @@ Type=Application
 Name=Vandrel
 GenericName=Poser material editor
 Comment=Edit the materials of Poser library files and write material poses
-Exec=\"${exec}\" %f
+Exec=${exec} %f
 Icon=vandrel
 Terminal=false
 Categories=Graphics;3DGraphics;

@@ -3,7 +3,12 @@
 #include <QApplication>
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <streambuf>
+#include <tuple>
+#include <vector>
 
 #include "app/frm_please_wait.h"
 #include "app/frm_settings.h"
@@ -14,14 +19,17 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/tool_windows.h"
 #include "model/model.h"
+#include "platform/associations.h"
 #include "platform/console_ui.h"
 #include "platform/earlier_files.h"
 #include "platform/files.h"
 #include "platform/path_case.h"
+#include "platform/program_folder.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_ui.h"
 #include "tools/command_line.h"
+#include "tools/preferences.h"
 
 namespace vandrel {
 
@@ -50,8 +58,17 @@ void ConnectWindows(FrmMain* window, bool silent) {
 }
 
 // Hands the command line's file to the reader; false when it was not one of
-// the eight types or a character file that does not exist.
+// the eight types or a file that does not exist, which is said so.
 bool OpenCommandLineFile(FrmMain& window, const std::string& commandLine, const std::string& lastArgument) {
+  if (!HasSilentSwitch(commandLine, lastArgument)) {
+    // In any letter case, as the reader finds it.
+    const std::string path = CommandLinePath(commandLine, lastArgument);
+    if (TrueCasePath(path).empty()) {
+      Ui().MessageBox(path + "\r\nThis file does not exist.", "Vandrel", MsgButtons::OK,
+                      MsgIcon::Exclamation);
+      return false;
+    }
+  }
   gState.FileGiven = true;
   const int type = CommandLineFileType(commandLine);
   switch (type) {
@@ -108,52 +125,164 @@ void MoveEarlierFilesOnce() {
   Ui().MessageBox(text, "Vandrel", MsgButtons::OK, MsgIcon::Exclamation);
 }
 
+// Standard error, with a copy of everything written to it kept for a
+// message window.
+class KeptErrors : public std::streambuf {
+ public:
+  std::string text;
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    text += static_cast<char>(c);
+    return std::cerr.rdbuf()->sputc(static_cast<char>(c));
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    text.append(s, static_cast<std::size_t>(n));
+    return std::cerr.rdbuf()->sputn(s, n);
+  }
+  int sync() override { return std::cerr.rdbuf()->pubsync(); }
+};
+
 // "-s FILE": shows nothing and needs no display, so it starts no
-// application object, no window system and no fonts; messages go to
-// standard error, each naming the file. The exit code is 0 only when the
-// material pose was written, 2 when the arguments cannot be run.
-int RunSilent(const std::vector<std::string>& args, const std::string& commandLine,
-              const std::string& lastArgument) {
+// application object, no window system and no fonts; messages go to `err`,
+// each naming the file. The exit code is 0 only when the material pose was
+// written, 2 when the arguments cannot be run.
+int RunSilent(const std::vector<std::string>& args, std::ostream& err) {
   if (const std::string error = SilentArgumentsError(args); !error.empty()) {
-    std::cerr << "vandrel: " << Replace(error, "\n", "\n  ") << '\n';
+    err << "vandrel: " << Replace(error, "\n", "\n  ") << '\n';
     return 2;
   }
+  const std::string commandLine = JoinCommandLine(args), lastArgument = args.back();
   // Texts and numbers follow the user's locale as in every other run.
   std::setlocale(LC_ALL, "");
-  // Standard error carries Vandrel's own messages, not the toolkit's notes.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << text.toStdString() << '\n';
-  });
   const std::string file = CommandLinePath(commandLine, lastArgument);
   {
     // Files of an earlier run are none of this file's business.
-    ConsoleUi console(std::cerr);
+    ConsoleUi console(err);
     UiServices* previous = SetUi(&console);
     MoveEarlierFilesOnce();
     SetUi(previous);
   }
   if (CommandLineFileType(commandLine) < 0) {
-    std::cerr << "vandrel: " << file << ": not a Poser file (.cr2 .pz2 .pp2 .hr2 .cm2 .fc2 .hd2 .lt2)\n";
+    err << "vandrel: " << file << ": not a Poser file (.cr2 .pz2 .pp2 .hr2 .cm2 .fc2 .hd2 .lt2)\n";
     return 1;
   }
   // The reader finds the file in any letter case.
   const std::string found = TrueCasePath(file);
   if (found.empty()) {
-    std::cerr << "vandrel: " << file << ": there is no such file\n";
+    err << "vandrel: " << file << ": there is no such file\n";
     return 1;
   }
   if (FolderExists(found)) {
-    std::cerr << "vandrel: " << file << ": is a folder, not a file\n";
+    err << "vandrel: " << file << ": is a folder, not a file\n";
     return 1;
   }
-  ConsoleUi console(std::cerr, file);
+  ConsoleUi console(err, file);
   UiServices* previous = SetUi(&console);
   const bool written = RunSilentSave(commandLine, lastArgument);
   SetUi(previous);
   return written ? 0 : 1;
 }
 
+// Whether a window can be shown: a display of X11 or Wayland, or a platform
+// named in QT_QPA_PLATFORM that needs none (offscreen).
+bool DisplayAvailable() {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const std::string named = platform != nullptr ? platform : "";
+  if (StartsWith(named, "xcb")) return set("DISPLAY");
+  if (StartsWith(named, "wayland")) return set("WAYLAND_DISPLAY");
+  if (!named.empty()) return true;
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+constexpr const char* kNoDisplay =
+    "vandrel: no display is available (DISPLAY and WAYLAND_DISPLAY are not set)";
+
+// While the application starts, the toolkit's notes are held back: a window
+// system that cannot be reached ends the program with them and exit code 1,
+// not with an abort; otherwise they go out as usual once it has started.
+QtMessageHandler gToolkitMessages = nullptr;
+std::vector<std::tuple<QtMsgType, std::string, QString>>* gHeldMessages = nullptr;
+void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    std::cerr << "vandrel: the window cannot be shown:";
+    for (const auto& held : *gHeldMessages) std::cerr << "\n  " << std::get<2>(held).toStdString();
+    std::cerr << "\n  " << text.toStdString() << std::endl;
+    std::_Exit(1);
+  }
+  gHeldMessages->emplace_back(type, context.category ? context.category : "", text);
+}
+
+// Creates the application with StartupMessage in charge of the toolkit's notes.
+class StartedApplication {
+ public:
+  StartedApplication(int& argc, char** argv) {
+    gHeldMessages = &held_;
+    gToolkitMessages = qInstallMessageHandler(StartupMessage);
+    app_.emplace(argc, argv);
+    qInstallMessageHandler(gToolkitMessages);
+    gHeldMessages = nullptr;
+    for (const auto& [type, category, text] : held_) {
+      const QMessageLogContext context(nullptr, 0, nullptr, category.c_str());
+      if (gToolkitMessages != nullptr)
+        gToolkitMessages(type, context, text);
+      else
+        std::cerr << text.toStdString() << '\n';
+    }
+  }
+
+ private:
+  std::vector<std::tuple<QtMsgType, std::string, QString>> held_;
+  std::optional<QApplication> app_;
+};
+
+// The messages of a "-s" run in one message window (a file manager that
+// started it shows no standard error).
+void ShowInWindow(const std::string& errors, bool written) {
+  std::string text;
+  for (std::string_view rest = errors; !rest.empty();) {
+    std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (StartsWith(line, "vandrel: ")) line.remove_prefix(9);
+    text += std::string(line) + (rest.empty() ? "" : "\r\n");
+  }
+  Ui().MessageBox(text, "Vandrel", MsgButtons::OK, written ? MsgIcon::Information : MsgIcon::Exclamation);
+}
+
 }  // namespace
+
+int RunSilentCommand(const std::vector<std::string>& args, bool showMessages) {
+  // Standard error carries Vandrel's own messages, not the toolkit's notes.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << text.toStdString() << '\n';
+  });
+  KeptErrors kept;
+  std::ostream err(&kept);
+  const int code = RunSilent(args, err);
+  err.flush();
+  qInstallMessageHandler(nullptr);
+  if (!showMessages || kept.text.empty()) return code;
+  if (QApplication::instance() != nullptr) {
+    ShowInWindow(kept.text, code == 0);
+  } else if (DisplayAvailable()) {
+    static int argc = 1;
+    static char name[] = "vandrel";
+    static char* argv[] = {name, nullptr};
+    StartedApplication app(argc, argv);
+    QApplication::setWindowIcon(ProgramIcon());
+    QtUi ui;
+    UiServices* previous = SetUi(&ui);
+    ShowInWindow(kept.text, code == 0);
+    SetUi(previous);
+  }
+  return code;
+}
 
 std::unique_ptr<FrmMain> Main(const std::string& commandLine, bool silent, const std::string& lastArgument) {
   gState.FileGiven = gState.Dirty = gState.LoadProps = false;
@@ -182,7 +311,9 @@ std::unique_ptr<FrmMain> Main(const std::string& commandLine, bool silent, const
 }
 
 int RunProgram(int argc, char** argv) {
-  const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  bool showMessages = false;
+  const std::vector<std::string> args =
+      WithoutMessageOptions(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), showMessages);
   switch (RequestOfArguments(args)) {
     case ProgramRequest::Help:
       std::cout << UsageText() << std::flush;
@@ -190,22 +321,38 @@ int RunProgram(int argc, char** argv) {
     case ProgramRequest::Version:
       std::cout << "Vandrel " VANDREL_VERSION "\n" << std::flush;
       return 0;
+    case ProgramRequest::BadArguments:
+      std::cerr << "vandrel: " << UnknownArgument(args) << " is not an option\n\n"
+                << UsageText() << std::flush;
+      return 2;
+    case ProgramRequest::Silent:
+      if (const std::string problem = SettleProgramHome(); !problem.empty())
+        std::cerr << "vandrel: " << problem << '\n';
+      return RunSilentCommand(args, showMessages);
     case ProgramRequest::Run:
       break;
   }
-  const std::string commandLine = JoinCommandLine(argc, argv);
-  const std::string lastArgument = argc > 1 ? argv[argc - 1] : "";
-  // "-s" alone is no switch by the rules of the one line, but it is meant as one.
-  if (HasSilentSwitch(commandLine, lastArgument) || (args.size() == 1 && LCase(args[0]) == "-s"))
-    return RunSilent(args, commandLine, lastArgument);
+  if (const std::string problem = SettleProgramHome(); !problem.empty())
+    std::cerr << "vandrel: " << problem << '\n';
+  if (!DisplayAvailable()) {
+    std::cerr << kNoDisplay << ": the window cannot be shown.\n";
+    return 1;
+  }
+  const std::string commandLine = JoinCommandLine(args);
+  const std::string lastArgument = args.empty() ? "" : args.back();
 
-  QApplication app(argc, argv);
+  StartedApplication app(argc, argv);
   QApplication::setApplicationName("Vandrel");
   // The window system matches the windows with the installed desktop entry.
   QGuiApplication::setDesktopFileName("vandrel");
   QtUi ui;
   UiServices* previous = SetUi(&ui);
   MoveEarlierFilesOnce();
+  // A registration of the file types that an earlier version wrote is
+  // brought to this version's form.
+  if (const std::string failures = UpdateRegisteredAssociations(DefaultAssociationProgram());
+      !failures.empty())
+    std::cerr << "vandrel: " << Replace(Replace(failures, "\r\n", "\n"), "\n", "\n  ") << '\n';
   int code = 0;
   {
     std::unique_ptr<FrmMain> frmMain = Main(commandLine, false, lastArgument);

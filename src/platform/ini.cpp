@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/encoding.h"
 #include "common/text.h"
 #include "platform/files.h"
 
@@ -172,6 +173,79 @@ std::optional<std::string> ReadFileForUpdate(const std::string& path) {
   return std::nullopt;
 }
 
+// UTF-16 as written by Windows editors: a byte order mark, then 16-bit units.
+enum Utf16 { kNotUtf16 = 0, kUtf16Le = 1, kUtf16Be = 2 };
+
+int Utf16Kind(std::string_view bytes) {
+  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') return kUtf16Le;
+  if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') return kUtf16Be;
+  return kNotUtf16;
+}
+
+// The text as UTF-8, its byte order mark kept as the UTF-8 one (which the
+// parser skips and writes back). A lone surrogate becomes U+FFFD and a last
+// odd byte is dropped: such a file does not come back the same (see below).
+std::string Utf16ToUtf8(std::string_view bytes, int kind) {
+  std::string out;
+  out.reserve(bytes.size());
+  const auto unit = [&](std::size_t i) -> char32_t {
+    const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+    return kind == kUtf16Le ? (b << 8 | a) : (a << 8 | b);
+  };
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    char32_t cp = unit(i);
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size()) {
+      const char32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    AppendUtf8(out, cp >= 0xD800 && cp <= 0xDFFF ? 0xFFFD : cp);
+  }
+  return out;
+}
+
+// UTF-8 text as UTF-16 bytes; nullopt when it is not valid UTF-8.
+std::optional<std::string> Utf8ToUtf16(std::string_view text, int kind) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  const auto put = [&](char32_t unit) {
+    const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
+    out += kind == kUtf16Le ? lo : hi;
+    out += kind == kUtf16Le ? hi : lo;
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::optional<char32_t> cp = NextCodePoint(text, i);
+    if (!cp) return std::nullopt;
+    if (*cp >= 0x10000) {
+      put(0xD800 + ((*cp - 0x10000) >> 10));
+      put(0xDC00 + ((*cp - 0x10000) & 0x3FF));
+    } else {
+      put(*cp);
+    }
+  }
+  return out;
+}
+
+// The file's text (UTF-8 when it is UTF-16) and how it is encoded; `writable`
+// is false when UTF-16 bytes would not come back the same.
+std::string DecodeFile(std::string bytes, int& kind, bool& writable) {
+  kind = Utf16Kind(bytes);
+  writable = true;
+  if (kind == kNotUtf16) return bytes;
+  std::string text = Utf16ToUtf8(bytes, kind);
+  writable = Utf8ToUtf16(text, kind) == bytes;
+  return text;
+}
+
+// The bytes that keep `text` in the file's encoding; nullopt when they cannot.
+std::optional<std::string> EncodeFile(const std::string& text, int kind) {
+  if (kind == kNotUtf16) return text;
+  return Utf8ToUtf16(text, kind);
+}
+
 }  // namespace
 
 std::optional<std::string> FindIniValueText(std::string_view text, std::string_view section,
@@ -192,7 +266,9 @@ std::string ReadIni(std::string_view section, std::string_view key, const std::s
                     std::string_view defaultValue) {
   auto bytes = ReadWholeFile(iniFile);
   if (!bytes) return std::string(defaultValue);
-  return ReadIniText(*bytes, section, key, defaultValue);
+  int kind = kNotUtf16;
+  bool writable = true;
+  return ReadIniText(DecodeFile(std::move(*bytes), kind, writable), section, key, defaultValue);
 }
 
 bool IsWritableIniEntry(std::string_view section, std::string_view key, std::string_view value) {
@@ -230,10 +306,8 @@ std::string WriteIniText(std::string_view text, std::string_view section, std::s
 
 bool WriteIni(std::string_view section, std::string_view key, std::string_view value,
               const std::string& iniFile) {
-  if (!IsWritableIniEntry(section, key, value)) return false;
-  auto old = ReadFileForUpdate(iniFile);
-  if (!old) return false;
-  return WriteFileAtomic(iniFile, WriteIniText(*old, section, key, value)).empty();
+  IniFileEdit ini(iniFile);
+  return ini.Write(section, key, value) && ini.Save().empty();
 }
 
 std::string DeleteIniKeyText(std::string_view text, std::string_view section, std::string_view key) {
@@ -259,7 +333,7 @@ std::string DeleteIniSectionText(std::string_view text, std::string_view section
 IniFileEdit::IniFileEdit(std::string path) : path_(std::move(path)) {
   auto bytes = ReadFileForUpdate(path_);
   loaded_ = bytes.has_value();
-  if (bytes) text_ = std::move(*bytes);
+  if (bytes) text_ = DecodeFile(std::move(*bytes), utf16_, writable_);
 }
 
 std::string IniFileEdit::Read(std::string_view section, std::string_view key,
@@ -284,7 +358,10 @@ void IniFileEdit::SetText(std::string text) {
 std::string IniFileEdit::Save() {
   if (!loaded_) return "Cannot read \"" + path_ + "\".";
   if (!changed_) return {};
-  std::string error = WriteFileAtomic(path_, text_);
+  // UTF-16 stays UTF-16 of its byte order.
+  const std::optional<std::string> bytes = writable_ ? EncodeFile(text_, utf16_) : std::nullopt;
+  if (!bytes) return "\"" + path_ + "\" is in UTF-16 and cannot be written back without changing it.";
+  std::string error = WriteFileAtomic(path_, *bytes);
   if (error.empty()) changed_ = false;
   return error;
 }

@@ -12,6 +12,9 @@
 // non-blank line of its section and a new section ("[Section]" then "key=value") at the end of the file,
 // keeps every other line as it was, ends every line with CR LF and replaces the file atomically. Values of
 // any length. A UTF-8 byte order mark at the start of the file is skipped when reading and kept when writing.
+// A file in UTF-16 with its byte order mark (either byte order, as Windows editors save it) is read as the
+// same text and written back in UTF-16 of the same byte order; one whose bytes would not come back the same
+// (an odd length, a lone surrogate) is read but never rewritten.
 #pragma once
 
 #include <optional>
@@ -60,6 +63,9 @@ class IniFileEdit {
   explicit IniFileEdit(std::string path);
 
   bool loaded() const { return loaded_; }
+  // False when the file is UTF-16 that could not be written back as it was
+  // (Save then refuses to replace it).
+  bool writable() const { return writable_; }
   bool changed() const { return changed_; }
   const std::string& text() const { return text_; }
 
@@ -75,8 +81,10 @@ class IniFileEdit {
 
  private:
   std::string path_;
-  std::string text_;
+  std::string text_;  // UTF-8 when the file is UTF-16
+  int utf16_ = 0;     // 0 bytes as they stand, 1 UTF-16 LE, 2 UTF-16 BE
   bool loaded_ = true;
+  bool writable_ = true;
   bool changed_ = false;
 };
 

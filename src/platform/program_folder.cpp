@@ -3,7 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -71,6 +73,28 @@ std::string ProgramFolderOverride() {
     if (!gOverride.empty()) return gOverride;
   }
   return AbsoluteEnv("VANDREL_HOME");
+}
+
+std::string SettleProgramHome() {
+  const char* value = std::getenv("VANDREL_HOME");
+  if (value == nullptr || *value == '\0') return {};
+  std::string folder = value;
+  if (folder.front() != '/') {
+    std::error_code ec;
+    const std::filesystem::path working = std::filesystem::current_path(ec);
+    if (ec)
+      return "VANDREL_HOME names \"" + folder + "\", but the working folder is not known: " + ec.message();
+    folder = JoinPath(working.string(), folder);
+    ::setenv("VANDREL_HOME", folder.c_str(), 1);
+  }
+  folder = WithoutTrailingSlash(folder);
+  const std::string named = "VANDREL_HOME names \"" + folder + "\", ";
+  std::error_code ec;
+  if (std::filesystem::exists(folder, ec) && !FolderExists(folder)) return named + "which is not a folder";
+  std::filesystem::create_directories(folder, ec);
+  if (!FolderExists(folder)) return named + "which cannot be created: " + ec.message();
+  if (::access(folder.c_str(), W_OK) != 0) return named + "which cannot be written: " + std::strerror(errno);
+  return {};
 }
 
 void SetProgramFolder(const std::string& folder) {

@@ -3,9 +3,8 @@
 //   Settings.ini, Registry.ini  $XDG_CONFIG_HOME/vandrel  (default ~/.config/vandrel)
 //   Templates/                  $XDG_DATA_HOME/vandrel    (default ~/.local/share/vandrel)
 //   Cache/                      $XDG_CACHE_HOME/vandrel   (default ~/.cache/vandrel)
-// An absolute $VANDREL_HOME (a portable copy, a test run) holds all three
-// instead, and a folder set with SetProgramFolder (tests) wins over both.
-// What Vandrel only reads (help files, icons) stays beside the executable.
+// $VANDREL_HOME (a portable copy, a test run) holds all three instead, and a folder set with SetProgramFolder
+// (tests) wins over both. What Vandrel only reads (help files, icons) stays beside the executable.
 #pragma once
 
 #include <string>
@@ -21,6 +20,14 @@ std::string HomeFolder();
 std::string UserConfigFolder();
 std::string UserDataFolder();
 std::string UserCacheFolder();
+
+// At start: a relative $VANDREL_HOME is taken relative to the working folder
+// (the variable is set to that absolute path for the rest of the run), and
+// the folder is created when missing. Returns why the folder cannot be used
+// (it cannot be created, is no folder or cannot be written), "" when it can
+// or the variable is not set. Vandrel keeps using the folder named either
+// way, never the user's own folders in its place.
+std::string SettleProgramHome();
 
 // One folder for all three (tests); empty = back to the rules above.
 void SetProgramFolder(const std::string& folder);

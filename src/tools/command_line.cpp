@@ -1,7 +1,10 @@
 #include "tools/command_line.h"
 
+#include <algorithm>
+
 #include "common/text.h"
 #include "model/state.h"
+#include "platform/associations.h"
 #include "platform/files.h"
 
 namespace vandrel {
@@ -13,10 +16,14 @@ bool gEndProgram = false;
 bool gSilentSaveWritten = false;
 
 std::string JoinCommandLine(int argc, char** argv) {
+  return JoinCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 1)));
+}
+
+std::string JoinCommandLine(const std::vector<std::string>& args) {
   std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i > 0) line += ' ';
+    line += args[i];
   }
   return line;
 }
@@ -54,10 +61,38 @@ std::string CommandLinePath(const std::string& commandLine, const std::string& l
   return LastArgumentIsTheFile(commandLine, lastArgument) ? lastArgument : RulePath(commandLine);
 }
 
+std::vector<std::string> WithoutMessageOptions(const std::vector<std::string>& args, bool& showMessages) {
+  std::size_t first = 0;
+  while (first < args.size() && args[first] == kShowMessagesOption) ++first;
+  showMessages = first > 0;
+  return {args.begin() + static_cast<std::ptrdiff_t>(first), args.end()};
+}
+
+std::string UnknownArgument(const std::vector<std::string>& args) {
+  if (args.empty()) return {};
+  const std::string& first = args[0];
+  if (args.size() == 1 && (first == "--help" || first == "-h" || first == "--version")) return {};
+  const std::string line = JoinCommandLine(args);
+  if (HasSilentSwitch(line, args.back()) || LCase(first) == "-s") return {};
+  // A file's name may start with "-": given whole, or split at its blanks.
+  if (FileExists(UnquotedCommandLine(line))) return {};
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i].empty() || args[i].front() != '-') continue;
+    if (i + 1 == args.size() && FileExists(args[i])) continue;
+    return args[i];
+  }
+  return {};
+}
+
 ProgramRequest RequestOfArguments(const std::vector<std::string>& args) {
-  if (args.size() != 1) return ProgramRequest::Run;
-  if (args[0] == "--help" || args[0] == "-h") return ProgramRequest::Help;
-  if (args[0] == "--version") return ProgramRequest::Version;
+  if (args.empty()) return ProgramRequest::Run;
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return ProgramRequest::Help;
+  if (args.size() == 1 && args[0] == "--version") return ProgramRequest::Version;
+  // "-s" alone, or before a name that is empty, is no switch by the rules of
+  // the one line, but it is meant as one.
+  if (HasSilentSwitch(JoinCommandLine(args), args.back()) || LCase(args[0]) == "-s")
+    return ProgramRequest::Silent;
+  if (!UnknownArgument(args).empty()) return ProgramRequest::BadArguments;
   return ProgramRequest::Run;
 }
 
@@ -69,18 +104,23 @@ std::string UsageText() {
          "\n"
          "  -s FILE      writes the material pose of FILE beside it (FILE.pz2; a .pz2\n"
          "               is written over itself) without showing a window, then ends;\n"
-         "               exits with 0 only when the file was written\n"
+         "               exits with 0 only when the file was written; its messages go\n"
+         "               to standard error\n"
+         "  --show-messages\n"
+         "               with -s: shows them in a message window too, when there is\n"
+         "               a display (the desktop's Write material pose entry uses it)\n"
          "  -h, --help   shows this text\n"
          "  --version    shows the version\n";
 }
 
 std::string SilentArgumentsError(const std::vector<std::string>& args) {
   if (args.empty() || LCase(args[0]) != "-s") return {};
-  if (args.size() == 1) return "-s needs the file whose material pose it writes";
-  if (args.size() == 2) return {};
   // Blanks in a name given without quotes split it: such a name is still one file.
   std::string joined;
   for (std::size_t i = 1; i < args.size(); ++i) joined += (i > 1 ? " " : "") + args[i];
+  // An empty name names no file, as no name does.
+  if (Trim(RemoveChar(joined, '"')).empty()) return "-s needs the file whose material pose it writes";
+  if (args.size() == 2) return {};
   if (FileExists(Trim(RemoveChar(joined, '"')))) return {};
   std::string text = "-s writes the material pose of one file; nothing was written for these " +
                      std::to_string(args.size() - 1) + ":";

@@ -10,22 +10,33 @@
 
 namespace vandrel {
 
-// What the arguments ask for before anything is started: "--help" or "-h"
-// alone gives Help, "--version" alone Version, anything else Run.
-enum class ProgramRequest { Run, Help, Version };
+// What the arguments (after the program's name and MessageOptions) ask for
+// before anything is started: "--help" or "-h" alone gives Help, "--version"
+// alone Version; "-s" first (or the "-s " switch of the one string) Silent;
+// an argument that starts with "-" and is no option where it stands gives
+// BadArguments, unless the arguments join into the name of an existing file
+// or it is the last one and names one; anything else Run.
+enum class ProgramRequest { Run, Silent, Help, Version, BadArguments };
 ProgramRequest RequestOfArguments(const std::vector<std::string>& args);
+// The argument BadArguments stands for, "" when there is none.
+std::string UnknownArgument(const std::vector<std::string>& args);
+
+// The arguments without the options in front of them that only change how
+// messages are shown; `showMessages` tells whether "--show-messages" was one.
+std::vector<std::string> WithoutMessageOptions(const std::vector<std::string>& args, bool& showMessages);
 
 // The usage text that --help prints (several lines, each with its line end).
 std::string UsageText();
 
-// Why a "-s" command line cannot be run, "" when it can: "-s" with no file,
-// or several arguments after it that do not join into the name of one
-// existing file (each of them is named). `args` are the arguments after the
-// program's name, the switch first.
+// Why a "-s" command line cannot be run, "" when it can: "-s" with no file
+// (or an empty or blank name, which names none), or several arguments after it that do not join into the name
+// of one existing file (each of them is named). `args` are the arguments after the program's name, the switch
+// first.
 std::string SilentArgumentsError(const std::vector<std::string>& args);
 
 // The program's arguments after its name joined by single blanks.
 std::string JoinCommandLine(int argc, char** argv);
+std::string JoinCommandLine(const std::vector<std::string>& args);
 
 // The command line with every double quote removed, trimmed of blanks.
 std::string UnquotedCommandLine(const std::string& commandLine);

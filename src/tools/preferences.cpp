@@ -186,6 +186,35 @@ std::vector<int> ChangedAssociations(const std::array<bool, kAssociationCount>& 
   return changed;
 }
 
+namespace {
+
+std::string RegistrationFailure(const AssociationType& type, bool remove, const std::string& error) {
+  return std::string(remove ? "Vandrel could not be unregistered for "
+                            : "Vandrel could not be registered for ") +
+         type.extension + " files:\r\n" + error + "\r\n";
+}
+
+// Brings the registered types of `which` to today's form; true when one changed.
+bool UpdateTypes(const std::array<bool, kAssociationCount>& which, const AssociationProgram& program,
+                 std::string& failures) {
+  bool changed = false;
+  for (int i = 0; i < kAssociationCount; ++i) {
+    if (!which[i]) continue;
+    const AssociationType& type = kAssociationTypes[i];
+    const std::string error = UpdateAssociation(type.extension, type.description, program, &changed);
+    if (!error.empty()) failures += RegistrationFailure(type, false, error);
+  }
+  return changed;
+}
+
+void RefreshAfterChanges(std::string& failures) {
+  const std::string error = RefreshDesktopDatabases();
+  if (!error.empty())
+    failures += "The desktop's file type database could not be updated:\r\n" + error + "\r\n";
+}
+
+}  // namespace
+
 std::string ApplyAssociationChanges(const std::array<bool, kAssociationCount>& registered,
                                     const std::array<bool, kAssociationCount>& ticked,
                                     const AssociationProgram& program) {
@@ -201,17 +230,20 @@ std::string ApplyAssociationChanges(const std::array<bool, kAssociationCount>& r
     const AssociationType& type = kAssociationTypes[i];
     const bool remove = !ticked[i];
     const std::string error = Associate(type.extension, type.description, program, remove);
-    if (!error.empty()) {
-      failures += std::string(remove ? "Vandrel could not be unregistered for "
-                                     : "Vandrel could not be registered for ") +
-                  type.extension + " files:\r\n" + error + "\r\n";
-    }
+    if (!error.empty()) failures += RegistrationFailure(type, remove, error);
   }
-  if (!changed.empty()) {
-    const std::string error = RefreshDesktopDatabases();
-    if (!error.empty())
-      failures += "The desktop's file type database could not be updated:\r\n" + error + "\r\n";
-  }
+  std::array<bool, kAssociationCount> kept{};
+  for (int i = 0; i < kAssociationCount; ++i) kept[i] = ticked[i] && registered[i];
+  const bool updated = UpdateTypes(kept, program, failures);
+  if (!changed.empty() || updated) RefreshAfterChanges(failures);
+  return failures;
+}
+
+std::string UpdateRegisteredAssociations(const AssociationProgram& program) {
+  std::array<bool, kAssociationCount> all{};
+  all.fill(true);
+  std::string failures;
+  if (UpdateTypes(all, program, failures)) RefreshAfterChanges(failures);
   return failures;
 }
 

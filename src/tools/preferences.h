@@ -85,11 +85,17 @@ std::vector<std::pair<int, std::string>> PoserLayoutFills(
 std::vector<int> ChangedAssociations(const std::array<bool, kAssociationCount>& registered,
                                      const std::array<bool, kAssociationCount>& ticked);
 // Registers the changed types that are ticked and unregisters the others,
-// then refreshes the desktop's databases when anything changed. Returns the
-// failures to show the user, "" when there were none.
+// brings the ticked types that stay registered to today's form where an
+// earlier version registered them (UpdateAssociation), then refreshes the
+// desktop's databases when anything changed. Returns the failures to show
+// the user, "" when there were none.
 std::string ApplyAssociationChanges(const std::array<bool, kAssociationCount>& registered,
                                     const std::array<bool, kAssociationCount>& ticked,
                                     const AssociationProgram& program);
+// At start: brings every registered type to today's form as above (nothing
+// changes once it is), refreshing the databases when one changed. Failures,
+// "" when there were none.
+std::string UpdateRegisteredAssociations(const AssociationProgram& program);
 
 // A decimal number, blanks around it allowed; nullopt for anything else.
 std::optional<double> NumericValue(const std::string& text);

@@ -329,20 +329,29 @@ TEST_F(FrmSettingsTest, OkRegistersOnlyTheChangedTypes) {
   QImage installed(
       QString::fromStdString(program.file("data/icons/hicolor/48x48/mimetypes/application-x-poser-cr2.png")));
   EXPECT_EQ(installed.size(), QSize(16, 16));
-  const std::string entry = ReadFileBytes(program.file("data/applications/vandrel-cr2-pose.desktop"));
-  EXPECT_NE(entry.find("Exec=\"" + vandrel.executable + "\" -s %f\n"), std::string::npos) << entry;
+  const std::string entry = ReadFileBytes(program.file("data/applications/vandrel-cr2.pose.desktop"));
+  EXPECT_NE(entry.find("Exec=" + vandrel.executable + " --show-messages -s %f\n"), std::string::npos)
+      << entry;
   EXPECT_TRUE(ui->requests().empty());
 
-  // An earlier version's registration (no material-pose entry of its own)
-  // shows unticked, and OK takes every file of it away.
-  ::unlink(program.file("data/applications/vandrel-cr2-pose.desktop").c_str());
+  // An earlier version's registration (a content rule, no material-pose
+  // entry of its own) shows ticked, and OK brings it to today's form.
+  const std::string package = program.file("data/mime/packages/vandrel-cr2.xml");
+  const std::string rule =
+      "    <magic priority=\"30\"><match type=\"string\" value=\"{\" offset=\"0\"/></magic>\n";
+  std::string earlier = ReadFileBytes(package);
+  program.write("data/mime/packages/vandrel-cr2.xml", earlier.insert(earlier.find("  </mime-type>"), rule));
+  ::unlink(program.file("data/applications/vandrel-cr2.pose.desktop").c_str());
+  ::unlink(log.c_str());
   FrmSettings again;
   again.setAssociationProgram(vandrel);
-  EXPECT_FALSE(check(again, "chkAs(1)")->isChecked());
+  EXPECT_TRUE(check(again, "chkAs(1)")->isChecked());
   press(again, "cmdOK");
-  EXPECT_FALSE(HasAssociationFiles(".cr2"));
-  EXPECT_FALSE(FileExists(program.file("data/mime/packages/vandrel-cr2.xml")));
-  EXPECT_EQ(ReadFileBytes(program.file("config/mimeapps.list")).find("vandrel-cr2"), std::string::npos);
+  EXPECT_TRUE(IsCurrentAssociation(".cr2", "Poser Character file", vandrel));
+  EXPECT_EQ(ReadFileBytes(package).find("magic"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(program.file("data/applications/vandrel-cr2.pose.desktop")), entry);
+  EXPECT_EQ(ReadFileBytes(log), "update-mime-database\nupdate-desktop-database\n");
+  EXPECT_TRUE(ui->requests().empty());
 }
 
 TEST_F(FrmSettingsTest, AFailedRegistrationIsShownAndTheRestIsSaved) {

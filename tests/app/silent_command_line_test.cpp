@@ -25,22 +25,37 @@ struct ProgramRun {
   std::string errors, output;
 };
 
+// How a run differs from the plain one below.
+struct RunOptions {
+  bool asUser = false;           // HOME is `home`, no VANDREL_HOME (a user without one)
+  std::vector<std::string> env;  // "NAME=value" set, "NAME" unset, after the rest
+  std::string folder;            // the working folder; "" = this one
+};
+
 // Runs vandrel with `args` and no display, standard input closed, standard
 // error captured; the program folder is `home`, or with `asUser` the home
 // folder, as for a user without VANDREL_HOME.
-ProgramRun RunVandrel(const std::vector<std::string>& args, const TempDir& home, bool asUser = false) {
+ProgramRun RunVandrel(const std::vector<std::string>& args, const TempDir& home, const RunOptions& options) {
   std::vector<std::string> env;
+  const auto named = [](const std::string& entry, const std::string& name) {
+    return entry.rfind(name + "=", 0) == 0 || entry == name;
+  };
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
         entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("VANDREL_HOME=", 0) == 0 ||
         entry.rfind("WINEPREFIX=", 0) == 0 ||
-        (asUser && (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_", 0) == 0)))
+        (options.asUser && (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_", 0) == 0)))
       continue;
     env.push_back(entry);
   }
-  env.push_back((asUser ? "HOME=" : "VANDREL_HOME=") + home.path());
+  env.push_back((options.asUser ? "HOME=" : "VANDREL_HOME=") + home.path());
   env.push_back("WINEPREFIX=" + home.path() + "/wine");
+  for (const std::string& change : options.env) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(env, [&](const std::string& entry) { return named(entry, name); });
+    if (change.find('=') != std::string::npos) env.push_back(change);
+  }
   const std::string errFile = home.file("stderr.txt"), outFile = home.file("stdout.txt");
 
   std::vector<std::string> argv{VANDREL_EXE};
@@ -56,17 +71,24 @@ ProgramRun RunVandrel(const std::vector<std::string>& args, const TempDir& home,
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!options.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
   pid_t pid = 0;
   ProgramRun run;
   if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
   run.errors = ReadFileBytes(errFile);
   run.output = ReadFileBytes(outFile);
   return run;
+}
+
+ProgramRun RunVandrel(const std::vector<std::string>& args, const TempDir& home, bool asUser = false) {
+  RunOptions options;
+  options.asUser = asUser;
+  return RunVandrel(args, home, options);
 }
 
 TEST(SilentCommandLine, WritesThePoseBesideTheFileAndExitsZero) {
@@ -262,6 +284,131 @@ TEST(SilentCommandLine, HelpVersionAndArgumentsThatCannotBeRun) {
   const ProgramRun run = RunVandrel({"-s", library.file("my"), "doll.cr2"}, home);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(FileExists(library.file("my doll.pz2")));
+}
+
+// UTF-16 of text made of ASCII and two-byte UTF-8 letters, as a Windows
+// editor saves it (with its byte order mark when `bom`).
+std::string Utf16(const std::string& utf8, bool bigEndian, bool bom = false) {
+  std::string out;
+  const auto put = [&](unsigned unit) {
+    const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+  };
+  if (bom) put(0xFEFF);
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      put(c);
+    } else {
+      put(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The command line and the preferences file as a user meets them: what the
+// program says and returns for arguments it cannot run, without a display,
+// with VANDREL_HOME relative or unusable, and with a Settings.ini saved in
+// UTF-16 (read, and written back in its own encoding with every line kept).
+TEST(SilentCommandLine, ArgumentsDisplaysHomesAndSettingsEncodings) {
+  TempDir library;
+  const std::string pose =
+      library.write("pose.cm2", ReadFileBytes(VANDREL_TEST_DATA "/reader/props_first.pz2"));
+  const std::string written = library.file("pose.pz2"), missing = library.file("missing.cr2");
+  const std::string aFile = library.write("not a folder", "x");
+  const std::string user =
+      "; R\xc3\xa9glages \xc3\xa0 moi\r\n[Folders]\r\nPoser=none\r\nMyOwnKey = kept as typed\r\n\r\n"
+      "[General]\r\nSaveAsType=P5\r\n";
+  const std::string usage = "\n\nUsage: vandrel [FILE]\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    RunOptions options;
+    std::string settings;  // Settings.ini before the run ("" = none)
+    int code;
+    std::string errors;               // what standard error begins with
+    std::string settingsAfter;        // what Settings.ini holds after ("" = no file in the program folder)
+    const char* settingsFolder = "";  // where it is, below `library` ("" = the program folder)
+  };
+  const Case cases[] = {
+      {"empty name", {"-s", ""}, {}, "", 2, "vandrel: -s needs the file whose material pose it writes\n", ""},
+      {"blank name", {"-s", "  "}, {}, "", 2, "vandrel: -s needs the file", ""},
+      {"unknown option", {"-x", pose}, {}, "", 2, "vandrel: -x is not an option" + usage, ""},
+      {"-v", {"-v"}, {}, "", 2, "vandrel: -v is not an option" + usage, ""},
+      {"--usage", {"--usage"}, {}, "", 2, "vandrel: --usage is not an option" + usage, ""},
+      {"no display", {pose}, {}, "", 1, "vandrel: no display is available", ""},
+      {"no display, no file", {}, {}, "", 1, "vandrel: no display is available", ""},
+      {"a display that is not there",
+       {pose},
+       {false, {"DISPLAY=:97"}, ""},
+       "",
+       1,
+       "vandrel: the window cannot be shown:\n  ",
+       ""},
+      {"no display, -s missing file shown in a window",
+       {"--show-messages", "-s", missing},
+       {},
+       "",
+       1,
+       "vandrel: " + missing + ": there is no such file\n",
+       ""},
+      {"relative VANDREL_HOME",
+       {"-s", pose},
+       {false, {"VANDREL_HOME=portable/vandrel"}, library.path()},
+       "",
+       0,
+       "",
+       "[Folders]\r\nPoser=none\r\n",
+       "portable/vandrel"},
+      {"VANDREL_HOME not a folder",
+       {"-s", pose},
+       {false, {"VANDREL_HOME=" + aFile}, ""},
+       "",
+       0,
+       "vandrel: VANDREL_HOME names \"" + aFile + "\", which is not a folder\n",
+       ""},
+      {"UTF-16 LE", {"-s", pose}, {}, Utf16(user, false, true), 0, "", "(as read)"},
+      {"UTF-16 BE", {"-s", pose}, {}, Utf16(user, true, true), 0, "", "(as read)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir home;
+    ::unlink(written.c_str());
+    if (!c.settings.empty()) home.write("Settings.ini", c.settings);
+    const ProgramRun run = RunVandrel(c.args, home, c.options);
+    EXPECT_EQ(run.exitCode, c.code) << run.errors;
+    EXPECT_EQ(run.errors.rfind(c.errors, 0), 0u) << run.errors;
+    if (c.errors.empty()) {
+      EXPECT_EQ(run.errors, "");
+    }
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(FileExists(written), c.code == 0);
+    const std::string settings = *c.settingsFolder
+                                     ? library.file(std::string(c.settingsFolder) + "/Settings.ini")
+                                     : home.file("Settings.ini");
+    if (c.settingsAfter.empty()) {
+      EXPECT_EQ(FileExists(home.file("Settings.ini")), !c.settings.empty());
+      continue;
+    }
+    // Every line the user wrote stays, in the file's own encoding; the
+    // values were read (Poser 5 output), and missing keys added in the same
+    // encoding.
+    const std::string after = ReadFileBytes(settings);
+    if (c.settings.empty()) {
+      EXPECT_EQ(after.rfind(c.settingsAfter, 0), 0u) << after;
+      continue;
+    }
+    const bool big = c.settings[0] == '\xFE';
+    EXPECT_EQ(after.rfind(Utf16("", big, true), 0), 0u);
+    for (std::size_t start = 0, end; (end = user.find("\r\n", start)) != std::string::npos; start = end + 2)
+      EXPECT_NE(after.find(Utf16(user.substr(start, end + 2 - start), big)), std::string::npos)
+          << user.substr(start, end - start);
+    EXPECT_NE(after.find(Utf16("\r\nFileSystem=DOS\r\n", big)), std::string::npos);
+    EXPECT_EQ(after.find("FileSystem"), std::string::npos);  // no line in one byte per letter
+    EXPECT_EQ(after.size() % 2, 0u);
+    EXPECT_NE(ReadFileBytes(written).find("shaderTree"), std::string::npos);
+  }
 }
 
 }  // namespace

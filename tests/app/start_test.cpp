@@ -282,19 +282,76 @@ TEST_F(StartTest, LastArgumentNamesWhatTheRulesCannot) {
   }
 }
 
-TEST_F(StartTest, UnknownTypesAndMissingCharacterFilesAreIgnored) {
-  for (const std::string& line : {library_.write("notes.txt", "x"), library_.file("missing.cr2")}) {
+// A file that is not there is said so in the window, whatever its type; a
+// file of another type is ignored. Either way nothing is read and the next
+// open shows its dialog.
+TEST_F(StartTest, MissingFilesAreSaidSoAndOtherTypesIgnored) {
+  const struct {
+    std::string line;
+    bool said;
+  } cases[] = {{library_.write("notes.txt", "x"), false},
+               {library_.file("missing.cr2"), true},
+               {"\"" + library_.file("my missing.pz2") + "\"", true},
+               {library_.file("missing.txt"), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
     ResetModel();
     ui_->clear();
-    FrmMain& w = Start(line);
-    EXPECT_FALSE(gState.FileGiven) << line;
+    FrmMain& w = Start(c.line);
+    EXPECT_FALSE(gState.FileGiven);
+    EXPECT_FALSE(gState.ReadError);
     EXPECT_TRUE(gState.FileName.empty());
-    EXPECT_TRUE(ui_->requests().empty());
+    const auto said = ui_->requestsOf(UiRequest::Message);
+    if (c.said) {
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_EQ(said[0].text, UnquotedCommandLine(c.line) + "\r\nThis file does not exist.");
+      EXPECT_EQ(said[0].icon, MsgIcon::Exclamation);
+    } else {
+      EXPECT_TRUE(ui_->requests().empty());
+    }
     // The next open shows its dialog.
+    ui_->clear();
     w.mnuOpenPZ2_Click();
     EXPECT_EQ(ui_->requestsOf(UiRequest::Open).size(), 1u);
     EXPECT_TRUE(gOpenCancelled);
   }
+}
+
+// Started from the desktop's "Write material pose" entry, what -s says is
+// shown in one message window after the run (standard error gets it too);
+// a run that wrote the pose without a word shows nothing.
+TEST_F(StartTest, SilentSaveShowsItsMessagesInAWindowWhenAsked) {
+  const std::string pose = Library("reader/props_first.pz2", "pose.cm2");
+  const std::string missing = library_.file("gone.cr2");
+  const std::string nothing = library_.write("nothing.pz2", "{\nversion\n{\nnumber 4.01\n}\n}\n");
+  const struct {
+    std::vector<std::string> args;
+    bool show;
+    int code;
+    std::string said;  // "" = no window
+  } cases[] = {
+      {{"-s", pose}, true, 0, ""},
+      {{"-s", missing}, true, 1, missing + ": there is no such file"},
+      {{"-s", missing}, false, 1, ""},
+      {{"-s", nothing}, true, 1, nothing + ": Nothing to save"},
+      {{"-s", ""}, true, 2, "-s needs the file whose material pose it writes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    ui_->clear();
+    EXPECT_EQ(RunSilentCommand(c.args, c.show), c.code);
+    const auto shown = ui_->requestsOf(UiRequest::Message);
+    if (c.said.empty()) {
+      EXPECT_TRUE(shown.empty());
+      continue;
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(c.said), std::string::npos) << shown[0].text;
+    EXPECT_EQ(shown[0].text.find("vandrel: "), std::string::npos) << shown[0].text;
+    EXPECT_EQ(shown[0].title, "Vandrel");
+    EXPECT_EQ(shown[0].icon, MsgIcon::Exclamation);
+  }
+  EXPECT_TRUE(FileExists(library_.file("pose.pz2")));
 }
 
 TEST_F(StartTest, CharacterFileInUpperCaseIsReadWithItsProps) {
@@ -340,13 +397,6 @@ TEST_F(StartTest, CharacterFileWithTwoFiguresOpensTheChosenOne) {
   ASSERT_EQ(gObjects.size(), 1u);
   EXPECT_EQ(gObjects[0].Materials.at(0).Name, "Metal");
   EXPECT_FALSE(gState.FileGiven || gState.LoadProps);
-}
-
-TEST_F(StartTest, MissingPoseFileGoesToTheReaderAndIsReported) {
-  Start(library_.file("missing.pz2"));
-  EXPECT_TRUE(gState.ReadError);
-  EXPECT_FALSE(gState.FileGiven);
-  EXPECT_EQ(ui_->requestsOf(UiRequest::Message).size(), 1u);
 }
 
 // Opening a pose file from the menu and saving it under a new name gives the

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "platform/files.h"
 #include "platform/scoped_env.h"
 #include "support/temp_dir.h"
@@ -11,6 +13,12 @@ namespace vandrel {
 namespace {
 
 using test::ReadFileBytes;
+
+std::string ReadLink(const std::string& path) {
+  std::error_code ec;
+  const auto target = std::filesystem::read_symlink(path, ec);
+  return ec ? std::string() : target.string();
+}
 
 // A user's home with its own data and config folders and a PATH of our choosing.
 class AssociationsTest : public ::testing::Test {
@@ -45,26 +53,43 @@ TEST_F(AssociationsTest, RegisteringWritesTheTypeTheEntryTheIconAndTheDefault) {
   EXPECT_NE(package.find("<comment>Poser Character file</comment>"), std::string::npos);
   EXPECT_NE(package.find("<glob pattern=\"*.cr2\"/>"), std::string::npos);
 
+  // A path with a blank is named through a link: xdg-open takes an Exec line
+  // apart at its blanks, quotes or not.
+  const std::string link = data("vandrel/bin/vandrel");
+  EXPECT_EQ(ReadLink(link), "/opt/My Programs/vandrel");
   const std::string entry = ReadFileBytes(data("applications/vandrel-cr2.desktop"));
-  EXPECT_NE(entry.find("\nExec=\"/opt/My Programs/vandrel\" %f\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nExec=" + link + " %f\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nMimeType=application/x-poser-cr2;\n"), std::string::npos);
   EXPECT_NE(entry.find("\nIcon=application-x-poser-cr2\n"), std::string::npos);
   EXPECT_EQ(entry.find("Actions="), std::string::npos) << entry;
   // "Write material pose" is an entry of its own, started with the file.
-  const std::string pose = ReadFileBytes(data("applications/vandrel-cr2-pose.desktop"));
+  const std::string pose = ReadFileBytes(data("applications/vandrel-cr2.pose.desktop"));
   EXPECT_NE(pose.find("\nName=Write material pose\n"), std::string::npos) << pose;
-  EXPECT_NE(pose.find("\nExec=\"/opt/My Programs/vandrel\" -s %f\n"), std::string::npos) << pose;
+  EXPECT_NE(pose.find("\nExec=" + link + " --show-messages -s %f\n"), std::string::npos) << pose;
   EXPECT_NE(pose.find("\nMimeType=application/x-poser-cr2;\n"), std::string::npos) << pose;
 
   EXPECT_EQ(ReadFileBytes(data("icons/hicolor/48x48/mimetypes/application-x-poser-cr2.png")), "icon of cr2");
+  // The material-pose entry is offered through its MimeType line only.
   EXPECT_EQ(ReadFileBytes(mimeApps()),
             "[Default Applications]\napplication/x-poser-cr2=vandrel-cr2.desktop;\n\n"
-            "[Added Associations]\napplication/x-poser-cr2=vandrel-cr2.desktop;vandrel-cr2-pose.desktop;\n");
+            "[Added Associations]\napplication/x-poser-cr2=vandrel-cr2.desktop;\n");
   EXPECT_TRUE(IsAssociated("cr2"));
-  // Without its material-pose entry the type is not wholly registered.
-  ::unlink(data("applications/vandrel-cr2-pose.desktop").c_str());
-  EXPECT_FALSE(IsAssociated("cr2"));
+  EXPECT_TRUE(IsCurrentAssociation("cr2", "Poser Character file", Program()));
+  EXPECT_EQ(RegisteredProgram(".cr2"), "/opt/My Programs/vandrel");
+  // Without its material-pose entry the type is registered, but not as this version writes it.
+  ::unlink(data("applications/vandrel-cr2.pose.desktop").c_str());
+  EXPECT_TRUE(IsAssociated("cr2"));
+  EXPECT_FALSE(IsCurrentAssociation("cr2", "Poser Character file", Program()));
   EXPECT_FALSE(IsAssociated(".pz2"));
+
+  // The link goes with the last registered type; a plain path needs none.
+  ASSERT_EQ(Associate(".cr2", "Poser Character file", Program(), true), "");
+  EXPECT_EQ(ReadLink(link), "");
+  ASSERT_EQ(Associate(".cr2", "Poser Character file", {"/opt/vandrel-1.2/vandrel", ""}, false), "");
+  EXPECT_NE(
+      ReadFileBytes(data("applications/vandrel-cr2.desktop")).find("\nExec=/opt/vandrel-1.2/vandrel %f\n"),
+      std::string::npos);
+  EXPECT_EQ(ReadLink(link), "");
 }
 
 TEST_F(AssociationsTest, PoseFilesGetNoMaterialPoseActionAndNoIconWhenThereIsNone) {
@@ -73,7 +98,7 @@ TEST_F(AssociationsTest, PoseFilesGetNoMaterialPoseActionAndNoIconWhenThereIsNon
   EXPECT_EQ(entry.find("-s"), std::string::npos);
   EXPECT_EQ(entry.find("Actions="), std::string::npos);
   EXPECT_EQ(entry.find("Icon="), std::string::npos);  // there is no PZ2.png
-  EXPECT_FALSE(FileExists(data("applications/vandrel-pz2-pose.desktop")));
+  EXPECT_FALSE(FileExists(data("applications/vandrel-pz2.pose.desktop")));
   EXPECT_FALSE(FileExists(data("icons/hicolor/48x48/mimetypes/application-x-poser-pz2.png")));
   EXPECT_TRUE(IsAssociated(".pz2"));
 }
@@ -102,7 +127,7 @@ TEST_F(AssociationsTest, OtherProgramsRegistrationsSurviveRegisteringAndUnregist
             "\n"
             "[Added Associations]\n"
             "image/png=gimp.desktop;eog.desktop;\n"
-            "application/x-poser-cr2=vandrel-cr2.desktop;vandrel-cr2-pose.desktop;\n");
+            "application/x-poser-cr2=vandrel-cr2.desktop;\n");
   EXPECT_TRUE(IsAssociated(".cr2"));
 
   // Registering again changes nothing.
@@ -114,7 +139,7 @@ TEST_F(AssociationsTest, OtherProgramsRegistrationsSurviveRegisteringAndUnregist
   EXPECT_EQ(ReadFileBytes(mimeApps()), before);
   EXPECT_FALSE(IsAssociated(".cr2"));
   EXPECT_FALSE(FileExists(data("applications/vandrel-cr2.desktop")));
-  EXPECT_FALSE(FileExists(data("applications/vandrel-cr2-pose.desktop")));
+  EXPECT_FALSE(FileExists(data("applications/vandrel-cr2.pose.desktop")));
   EXPECT_FALSE(FileExists(data("mime/packages/vandrel-cr2.xml")));
   EXPECT_FALSE(FileExists(data("icons/hicolor/48x48/mimetypes/application-x-poser-cr2.png")));
   EXPECT_TRUE(FileExists(data("applications/darktable.desktop")));
@@ -130,7 +155,7 @@ TEST_F(AssociationsTest, UnregisteringOneTypeLeavesTheOthers) {
   EXPECT_TRUE(IsAssociated(".lt2"));
   EXPECT_EQ(ReadFileBytes(mimeApps()),
             "[Default Applications]\napplication/x-poser-lt2=vandrel-lt2.desktop;\n\n"
-            "[Added Associations]\napplication/x-poser-lt2=vandrel-lt2.desktop;vandrel-lt2-pose.desktop;\n");
+            "[Added Associations]\napplication/x-poser-lt2=vandrel-lt2.desktop;\n");
   // Unregistering a type that is not registered is no error.
   EXPECT_EQ(Associate(".hd2", "Poser Hand file", program, true), "");
 }

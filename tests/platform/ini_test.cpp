@@ -197,5 +197,39 @@ TEST(IniFile, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(entries, 2u);  // Settings.ini and AFolder.ini: no temporary file left behind
 }
 
+// A file saved in UTF-16 (either byte order, with its mark) is read as the
+// same text and written back in it; one whose bytes would not come back the
+// same is read but never replaced.
+TEST(IniFile, Utf16IsReadAndWrittenBackInItsOwnByteOrder) {
+  TempDir dir;
+  // "; É 𝄞" then [S] k=v: a two-byte letter and one outside the 16-bit plane.
+  const std::string le =
+      std::string("\xFF\xFE;\0 \0\xC9\0 \0\x34\xD8\x1E\xDD\r\0\n\0[\0S\0]\0\r\0\n\0k\0=\0v\0", 34);
+  std::string be;
+  for (std::size_t i = 0; i + 1 < le.size(); i += 2) be += std::string{le[i + 1], le[i]};
+  for (const std::string& bytes : {le, be}) {
+    const bool big = bytes[0] == '\xFE';
+    SCOPED_TRACE(big ? "big-endian" : "little-endian");
+    const std::string ini = dir.write("Settings.ini", bytes);
+    EXPECT_EQ(ReadIni("s", "K", ini), "v");
+    ASSERT_TRUE(WriteIni("S", "n", "\xC3\xA9", ini));  // é
+    const std::string added = big ? std::string("\0\r\0\n\0n\0=\0\xE9\0\r\0\n", 14)
+                                  : std::string("\r\0\n\0n\0=\0\xE9\0\r\0\n\0", 14);
+    EXPECT_EQ(ReadFileBytes(ini), bytes + added);
+    EXPECT_EQ(ReadIni("S", "n", ini), "\xC3\xA9");
+  }
+  const std::pair<std::string, const char*> odd[] = {{le + "x", "v"},  // an odd length
+                                                     {std::string("\xFF\xFE\x00\xD8[\0S\0]\0", 10), "none"}};
+  for (const auto& [bytes, value] : odd) {
+    const std::string ini = dir.write("Settings.ini", bytes);
+    EXPECT_EQ(ReadIni("S", "k", ini, "none"), value);
+    IniFileEdit edit(ini);
+    EXPECT_FALSE(edit.writable());
+    EXPECT_TRUE(edit.Write("S", "k", "new"));
+    EXPECT_NE(edit.Save(), "");
+    EXPECT_EQ(ReadFileBytes(ini), bytes);
+  }
+}
+
 }  // namespace
 }  // namespace vandrel

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "platform/earlier_files.h"
 #include "platform/files.h"
 #include "platform/scoped_env.h"
@@ -61,6 +63,21 @@ TEST(ProgramFolder, UserFoldersFollowXdgThenHomeUnlessOneFolderIsSet) {
     }
   }
   EXPECT_EQ(ProgramFolderOverride(), "");
+}
+
+// CTest runs every test in a home of its own inside the build folder, with
+// the leak suppressions: nothing a test writes reaches the user's home.
+TEST(TestEnvironment, EveryTestRunsInAScratchHomeWithTheLeakSuppressions) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) GTEST_SKIP() << "runs under CTest only";
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    const char* value = std::getenv(name);
+    ASSERT_NE(value, nullptr) << name;
+    EXPECT_NE(std::string(value).find("/user_folders/home"), std::string::npos) << name << "=" << value;
+  }
+  EXPECT_EQ(HomeFolder(), std::string(std::getenv("HOME")));
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  ASSERT_NE(lsan, nullptr);
+  EXPECT_TRUE(FileExists(std::string(lsan).substr(std::string(lsan).find("suppressions=") + 13))) << lsan;
 }
 
 class EarlierFilesTest : public ::testing::Test {
