@@ -1,0 +1,43 @@
+// Small pictures of one colour in every format a map may come in, written
+// byte by byte where Qt writes none of them, for the thumbnail tests.
+#pragma once
+
+#include <QRgb>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vandrel::test {
+
+inline constexpr QRgb kRed = 0xFFD02010;
+
+// A red w x h picture as Qt writes it in `format` ("jpeg", "png", "bmp",
+// "tiff" with LZW).
+std::string Saved(int w, int h, const char* format);
+
+// A red w x h TGA, top row first: uncompressed or run-length coded, with or
+// without the 2.0 footer.
+std::string Tga(int w, int h, bool rle, bool footer);
+
+// A red w x h GIF (Qt writes none): a two-colour table and LZW codes of 3
+// bits, a clear code before every two pixels keeping the code size.
+std::string Gif(int w, int h);
+
+// A PNG written sample by sample (Qt writes none of 2 or 4 bits, nor
+// grey-alpha): colour type 0 grey, 3 indexed, 4 grey-alpha, 6 RGBA; one
+// deflate stream from qCompress, whose first four bytes are its own length.
+std::string Png(int w, int h, int depth, int colourType,
+                const std::function<std::vector<int>(int, int)>& samples, const std::string& palette = {},
+                const std::string& transparency = {});
+
+// A w x h Photoshop composite of one colour: RGB or grey, 8 or 16 bits a
+// sample (the 16-bit sample's high byte is the colour, its low byte 0x5A),
+// raw or in PackBits rows (runs for 8 bits, literal packets for 16).
+std::string PsdOf(int w, int h, int depth, bool rle, bool grey);
+
+// A w x h PCX in one colour, run-length coded: `bits` a pixel in `planes`
+// planes (8 x 1 with the 256-colour palette after the pixels, 8 x 3 RGB,
+// 1 x 4 from the header's 16 colours, 1 x 1 black and white).
+std::string Pcx(int w, int h, int bits, int planes);
+
+}  // namespace vandrel::test
