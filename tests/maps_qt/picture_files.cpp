@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <algorithm>
+#include <cstdint>
 
 namespace vandrel::test {
 
@@ -180,6 +181,53 @@ std::string Pcx(int w, int h, int bits, int planes) {
                 palette[3 * red + 2] = char(qBlue(kRed));
     s += char(12) + palette;
   }
+  return s;
+}
+
+namespace {
+// The picture's channels, a plane each: red, green, blue, alpha.
+std::string Planes(const QImage& picture, int plane) {
+  std::string bytes;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb p = picture.pixel(x, y);
+      bytes += char(plane == 0 ? qRed(p) : plane == 1 ? qGreen(p) : plane == 2 ? qBlue(p) : qAlpha(p));
+    }
+  return bytes;
+}
+}  // namespace
+
+std::string PsdOf(const QImage& picture) {
+  std::string s = "8BPS" + std::string{0, 1} + std::string(6, '\0') + std::string{0, 4};
+  Put32BE(s, picture.height()), Put32BE(s, picture.width());
+  s += std::string{0, 8, 0, 3} + std::string(12, '\0') + std::string{0, 0};
+  for (int plane = 0; plane < 4; ++plane) s += Planes(picture, plane);
+  return s;
+}
+
+std::string TgaOf(const QImage& picture) {
+  std::string s{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Put16(s, picture.width()), Put16(s, picture.height());
+  s += char(32), s += char(0x28);  // top row first, 8 bits of alpha
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb p = picture.pixel(x, y);
+      s += {char(qBlue(p)), char(qGreen(p)), char(qRed(p)), char(qAlpha(p))};
+    }
+  return s;
+}
+
+std::string PcxOf(const QImage& picture) {
+  std::string s(128, '\0');
+  s[0] = 0x0A, s[1] = 5, s[2] = 0, s[3] = 8;
+  s[8] = char((picture.width() - 1) & 0xFF), s[9] = char((picture.width() - 1) >> 8);
+  s[10] = char((picture.height() - 1) & 0xFF), s[11] = char((picture.height() - 1) >> 8);
+  s[65] = 4, s[66] = char(picture.width() & 0xFF), s[67] = char(picture.width() >> 8);
+  std::string planes[4];
+  for (int plane = 0; plane < 4; ++plane) planes[plane] = Planes(picture, plane);
+  for (int y = 0; y < picture.height(); ++y)
+    for (const std::string& plane : planes)
+      s += plane.substr(std::size_t(y * picture.width()), std::size_t(picture.width()));
   return s;
 }
 

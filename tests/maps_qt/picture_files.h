@@ -2,6 +2,7 @@
 // byte by byte where Qt writes none of them, for the thumbnail tests.
 #pragma once
 
+#include <QImage>
 #include <QRgb>
 #include <functional>
 #include <string>
@@ -39,5 +40,11 @@ std::string PsdOf(int w, int h, int depth, bool rle, bool grey);
 // planes (8 x 1 with the 256-colour palette after the pixels, 8 x 3 RGB,
 // 1 x 4 from the header's 16 colours, 1 x 1 black and white).
 std::string Pcx(int w, int h, int bits, int planes);
+
+// A picture with alpha as a raw RGBA Photoshop file, 32-bit TGA (top row
+// first) and PCX of four planes.
+std::string PsdOf(const QImage& picture);
+std::string TgaOf(const QImage& picture);
+std::string PcxOf(const QImage& picture);
 
 }  // namespace vandrel::test

@@ -2,10 +2,15 @@
 // sizes, the letterbox and every picture format a map may come in.
 #include "maps/qt/thumbnails.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QLabel>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "app/qt_app.h"
@@ -151,6 +156,20 @@ TEST_F(Thumbnails, EveryFormatIsReadRightOrRefusedAndBrokenCopiesAreRefused) {
     const ThumbPicture& thumb = *ImageList1(0).Find(path);
     for (int y : {46, 60}) EXPECT_TRUE(Near(thumb.at(46, y), f.colour)) << f.name << " at y " << y;
   }
+  // A named pipe under a picture's name gives no thumbnail at once: it is
+  // not waited on for a writer (one comes after a second, to end a wait).
+  const std::string pipe = dir.file("pipe.jpg");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&pipe] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_FALSE(LoadThumbNail(pipe, 1));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+  writer.join();
+
   // Beyond Qt's default limit of 128 MB for one picture.
   const std::string big = dir.write("Big.tif", Saved(8192, 4200, "tiff"));
   EXPECT_TRUE(LoadThumbNail(big, 0));
@@ -215,7 +234,7 @@ TEST_F(Thumbnails, MapsOfAReadArriveInTheOrderTheyWereNamedAndMapBoxesShowThem) 
 // block in the full-size picture, over black. Blocks of a fine checker of
 // clear white and opaque black average to black; averaging without alpha
 // would give grey, and a dithered palette dots.
-TEST_F(Thumbnails, LowBitIndexedAndAlphaPngsMatchTheirFullSizePicture) {
+TEST_F(Thumbnails, LowBitIndexedAndAlphaPicturesMatchTheirFullSizePicture) {
   constexpr int kW = 512, kH = 256, kBlock = 64;
   const auto checker = [](int x, int y) { return (x / kBlock + y / kBlock) % 3 == 2; };
   const auto block = [](int x, int y) { return x / kBlock + 8 * (y / kBlock); };
@@ -239,22 +258,34 @@ TEST_F(Thumbnails, LowBitIndexedAndAlphaPngsMatchTheirFullSizePicture) {
       return v;
     };
   };
+  // The same with alpha in the formats of our own readers and stb_image's.
+  QImage rgba(kW, kH, QImage::Format_ARGB32);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const std::vector<int> v = alpha(8, 4)(x, y);
+      rgba.setPixel(x, y, qRgba(v[0], v[1], v[2], v[3]));
+    }
   const struct {
     const char* name;
     std::string bytes;
+    QImage full;  // null: as Qt reads the file
   } files[] = {
-      {"mono.png", Png(kW, kH, 1, 3, indexed(1), palette.substr(0, 6), std::string(1, '\0'))},
-      {"two.png", Png(kW, kH, 2, 3, indexed(2), palette.substr(0, 12))},
-      {"four.png", Png(kW, kH, 4, 3, indexed(4), palette, std::string{0, char(128)})},
-      {"eight.png", Png(kW, kH, 8, 3, indexed(4), palette)},
-      {"grey alpha.png", Png(kW, kH, 8, 4, alpha(8, 2))},
-      {"grey alpha 16.png", Png(kW, kH, 16, 4, alpha(16, 2))},
-      {"rgba 16.png", Png(kW, kH, 16, 6, alpha(16, 4))},
+      {"rgba.psd", PsdOf(rgba), rgba},
+      {"rgba.tga", TgaOf(rgba), rgba},
+      {"rgba.pcx", PcxOf(rgba), rgba},
+      {"mono.png", Png(kW, kH, 1, 3, indexed(1), palette.substr(0, 6), std::string(1, '\0')), {}},
+      {"two.png", Png(kW, kH, 2, 3, indexed(2), palette.substr(0, 12)), {}},
+      {"four.png", Png(kW, kH, 4, 3, indexed(4), palette, std::string{0, char(128)}), {}},
+      {"eight.png", Png(kW, kH, 8, 3, indexed(4), palette), {}},
+      {"grey alpha.png", Png(kW, kH, 8, 4, alpha(8, 2)), {}},
+      {"grey alpha 16.png", Png(kW, kH, 16, 4, alpha(16, 2)), {}},
+      {"rgba 16.png", Png(kW, kH, 16, 6, alpha(16, 4)), {}},
   };
   const ThumbRect rect = LetterboxRect(kW, kH);
   for (const auto& f : files) {
     const std::string path = dir.write(f.name, f.bytes);
-    const QImage full = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_ARGB32);
+    const QImage full = (f.full.isNull() ? QImage(QString::fromStdString(path)) : f.full)
+                            .convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(full.size(), QSize(kW, kH)) << f.name;
     // The chooser's list keeps the thumbnails at their own size.
     ASSERT_TRUE(LoadThumbNail(path, 1)) << f.name;
