@@ -19,7 +19,7 @@ void Put32BE(std::string& s, int v) {
 
 }  // namespace
 
-std::string Saved(int w, int h, const char* format) {
+std::string Saved(int w, int h, const char* format, bool progressive) {
   QImage image(w, h, QImage::Format_RGB32);
   image.fill(kRed);
   QByteArray bytes;
@@ -27,6 +27,7 @@ std::string Saved(int w, int h, const char* format) {
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, format);
   if (QByteArray(format) == "tiff") writer.setCompression(1);  // LZW keeps big test pictures small
+  writer.setProgressiveScanWrite(progressive);
   EXPECT_TRUE(writer.write(image)) << format;
   return Bytes(bytes);
 }
@@ -182,6 +183,25 @@ std::string Pcx(int w, int h, int bits, int planes) {
     s += char(12) + palette;
   }
   return s;
+}
+
+std::string BmpRle8(int w, int h, bool codes) {
+  std::string s = "BM";
+  const auto put32 = [&s](std::uint32_t v) {
+    for (int shift : {0, 8, 16, 24}) s += char((v >> shift) & 0xFF);
+  };
+  std::string data;
+  for (int y = 0; codes && y < h; ++y) {
+    for (int x = 0; x < w; x += 255) data += char(std::min(255, w - x)), data += char(1);
+    data += std::string{0, 0};  // end of the row
+  }
+  data += std::string{0, 1};  // end of the picture
+  put32(std::uint32_t(14 + 40 + 1024 + data.size())), put32(0), put32(14 + 40 + 1024);
+  put32(40), put32(std::uint32_t(w)), put32(std::uint32_t(h)), s += std::string{1, 0, 8, 0};
+  put32(1), put32(std::uint32_t(data.size())), put32(2835), put32(2835), put32(256), put32(0);
+  std::string palette(1024, '\0');
+  palette[4] = char(qBlue(kRed)), palette[5] = char(qGreen(kRed)), palette[6] = char(qRed(kRed));
+  return s + palette + data;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRgb>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,9 +13,19 @@ namespace vandrel::test {
 
 inline constexpr QRgb kRed = 0xFFD02010;
 
+// What a process making thumbnails holds besides the pictures (its lists,
+// Qt's readers and the libraries they load on first use): a check of what
+// it holds allows the pictures' cap and this.
+inline constexpr std::int64_t kThumbnailProgramRoom = std::int64_t(64) << 20;
+
+// Every extension the program takes for a picture.
+inline constexpr const char* kPictureExtensions[] = {"bmp", "jpg",  "jpeg", "gif",  "rle", "wmf",
+                                                     "emf", "png",  "tif",  "tiff", "bum", "pcx",
+                                                     "pgm", "pict", "psd",  "tga"};
+
 // A red w x h picture as Qt writes it in `format` ("jpeg", "png", "bmp",
-// "tiff" with LZW).
-std::string Saved(int w, int h, const char* format);
+// "tiff" with LZW); a progressive JPEG when asked.
+std::string Saved(int w, int h, const char* format, bool progressive = false);
 
 // A red w x h TGA, top row first: uncompressed or run-length coded, with or
 // without the 2.0 footer.
@@ -46,5 +57,9 @@ std::string Pcx(int w, int h, int bits, int planes);
 std::string PsdOf(const QImage& picture);
 std::string TgaOf(const QImage& picture);
 std::string PcxOf(const QImage& picture);
+
+// A red w x h BMP of 256 colours in run-length codes, a row at a time; with
+// `codes` false the codes end at once (the end-of-picture mark alone).
+std::string BmpRle8(int w, int h, bool codes = true);
 
 }  // namespace vandrel::test
