@@ -1,7 +1,5 @@
 #include "maps_qt/picture_files.h"
 
-#include <gtest/gtest.h>
-
 #include <QBuffer>
 #include <QImageWriter>
 #include <algorithm>
@@ -28,8 +26,7 @@ std::string Saved(int w, int h, const char* format, bool progressive) {
   QImageWriter writer(&buffer, format);
   if (QByteArray(format) == "tiff") writer.setCompression(1);  // LZW keeps big test pictures small
   writer.setProgressiveScanWrite(progressive);
-  EXPECT_TRUE(writer.write(image)) << format;
-  return Bytes(bytes);
+  return writer.write(image) ? Bytes(bytes) : std::string();
 }
 
 std::string Tga(int w, int h, bool rle, bool footer) {

@@ -1,5 +1,6 @@
-// Small pictures of one colour in every format a map may come in, written
-// byte by byte where Qt writes none of them, for the thumbnail tests.
+// Pictures in every format a map may come in, written byte by byte where Qt
+// writes none of them, for the thumbnail tests, the picture fuzz target and
+// the thumbnail bench.
 #pragma once
 
 #include <QImage>
@@ -24,7 +25,7 @@ inline constexpr const char* kPictureExtensions[] = {"bmp", "jpg",  "jpeg", "gif
                                                      "pgm", "pict", "psd",  "tga"};
 
 // A red w x h picture as Qt writes it in `format` ("jpeg", "png", "bmp",
-// "tiff" with LZW); a progressive JPEG when asked.
+// "tiff" with LZW); a progressive JPEG when asked; "" when Qt cannot.
 std::string Saved(int w, int h, const char* format, bool progressive = false);
 
 // A red w x h TGA, top row first: uncompressed or run-length coded, with or
