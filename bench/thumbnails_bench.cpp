@@ -3,7 +3,10 @@
 //    that names them, with MainThumb on against off, beside one plain pass
 //    over the maps' bytes;
 //  - one colon-path lookup in a texture folder of 5,000 entries in mixed
-//    case: the first one of an operation and the average of the later ones.
+//    case: the first one of an operation and the average of the later ones;
+//  - the thumbnail of a 4096 x 4096 RGBA map in each format of our own
+//    readers and stb_image's (raw PSD, PCX and TGA), beside one plain pass
+//    over the file's bytes.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -19,9 +22,11 @@
 #include "common/host.h"
 #include "maps/poser_paths.h"
 #include "maps/qt/thumbnails.h"
+#include "maps_qt/picture_files.h"
 #include "model/model.h"
 #include "platform/files.h"
 #include "platform/path_case.h"
+#include "platform/qt/thumbnail_picture.h"
 #include "reader/material_parser.h"
 #include "reader/poser_file_reader.h"
 
@@ -147,11 +152,44 @@ void ColonLookups() {
   if (first.empty() || stats != found) std::printf("lookups failed\n");
 }
 
+void OwnReaders() {
+  constexpr int kMapSide = 4096;
+  QImage picture(kMapSide, kMapSide, QImage::Format_ARGB32);
+  for (int y = 0; y < kMapSide; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < kMapSide; ++x)
+      line[x] = qRgba((x * 7) & 0xFF, (y * 5 + x / 3) & 0xFF, (x ^ y) & 0xFF, (x + y) & 0xFF);
+  }
+  const struct {
+    const char* name;
+    std::string (*write)(const QImage&);
+  } formats[] = {{"PSD", vandrel::test::PsdOf}, {"PCX", vandrel::test::PcxOf}, {"TGA", vandrel::test::TgaOf}};
+  for (const auto& format : formats) {
+    const std::string path = kRoot + "/Map." + format.name;
+    if (!fs::exists(path)) vandrel::WriteFileAtomic(path, format.write(picture));
+    double plain = 1e9, best = 1e9;
+    std::size_t bytes = 0;
+    bool shown = true;
+    for (int run = 0; run < 3; ++run) {
+      auto begin = Clock::now();
+      bytes = vandrel::ReadWholeFile(path).value_or("").size();
+      plain = std::min(plain, Seconds(begin));
+      begin = Clock::now();
+      shown = !vandrel::ReadThumbnail(path).image.isNull() && shown;
+      best = std::min(best, Seconds(begin));
+    }
+    std::printf("%dx%d RGBA map, raw %s of %zu bytes: thumbnail %.3f s%s; plain pass %.3f s, ratio %.1f\n",
+                kMapSide, kMapSide, format.name, bytes, best, shown ? "" : " (not shown)", plain,
+                best / plain);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   Thumbnails();
   ColonLookups();
+  OwnReaders();
   return 0;
 }

@@ -2,17 +2,21 @@
 // sizes, the letterbox and every picture format a map may come in.
 #include "maps/qt/thumbnails.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QLabel>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "app/qt_app.h"
 #include "common/text.h"
 #include "maps/picture_sizes.h"
+#include "maps_qt/picture_files.h"
 #include "model/model.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
@@ -20,191 +24,7 @@
 namespace vandrel {
 namespace {
 
-constexpr QRgb kRed = 0xFFD02010;
-
-std::string Bytes(const QByteArray& a) { return std::string(a.constData(), std::size_t(a.size())); }
-
-std::string Saved(int w, int h, const char* format) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(kRed);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, format);
-  if (QByteArray(format) == "tiff") writer.setCompression(1);  // LZW keeps big test pictures small
-  EXPECT_TRUE(writer.write(image)) << format;
-  return Bytes(bytes);
-}
-
-void Put16(std::string& s, int v) { s += char(v & 0xFF), s += char((v >> 8) & 0xFF); }
-void Put32BE(std::string& s, int v) {
-  for (int shift : {24, 16, 8, 0}) s += char((v >> shift) & 0xFF);
-}
-
-// A red w x h TGA, top row first: uncompressed or run-length coded, with or without the 2.0 footer.
-std::string Tga(int w, int h, bool rle, bool footer) {
-  std::string s{0, 0, char(rle ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  Put16(s, w), Put16(s, h);
-  s += char(24), s += char(0x20);
-  const std::string bgr{char(qBlue(kRed)), char(qGreen(kRed)), char(qRed(kRed))};
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w;) {
-      const int run = rle ? std::min(128, w - x) : 1;
-      if (rle) s += char(0x80 | (run - 1));
-      s += bgr;
-      x += run;
-    }
-  }
-  if (footer) s += std::string(8, '\0') + "TRUEVISION-XFILE." + '\0';
-  return s;
-}
-
-// A red w x h GIF (Qt writes none): a two-colour table and LZW codes of 3
-// bits, a clear code before every two pixels keeping the code size.
-std::string Gif(int w, int h) {
-  std::string s = "GIF89a";
-  Put16(s, w), Put16(s, h);
-  s += std::string{char(0x80), 0, 0, char(qRed(kRed)), char(qGreen(kRed)), char(qBlue(kRed)), 0, 0, 0};
-  s += char(0x2C), Put16(s, 0), Put16(s, 0), Put16(s, w), Put16(s, h), s += char(0), s += char(2);
-  std::string data;
-  unsigned bits = 0, count = 0;
-  const auto code = [&](unsigned c) {
-    bits |= c << count, count += 3;
-    while (count >= 8) data += char(bits & 0xFF), bits >>= 8, count -= 8;
-  };
-  for (int i = 0; i < w * h; i += 2) code(4), code(0), code(0);
-  code(5);
-  if (count) data += char(bits & 0xFF);
-  for (std::size_t i = 0; i < data.size(); i += 255) {
-    const std::string block = data.substr(i, 255);
-    s += char(block.size()) + block;
-  }
-  return s + char(0) + ';';
-}
-
-// A PNG written sample by sample (Qt writes none of 2 or 4 bits, nor
-// grey-alpha): colour type 0 grey, 3 indexed, 4 grey-alpha, 6 RGBA; one
-// deflate stream from qCompress, whose first four bytes are its own length.
-std::string Png(int w, int h, int depth, int colourType,
-                const std::function<std::vector<int>(int, int)>& samples, const std::string& palette = {},
-                const std::string& transparency = {}) {
-  const auto crc = [](const std::string& bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-      c ^= b;
-      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-  };
-  std::string png = "\x89PNG\r\n\x1a\n";
-  const auto chunk = [&](const char* type, const std::string& data) {
-    Put32BE(png, int(data.size()));
-    const std::string body = type + data;
-    png += body;
-    Put32BE(png, int(crc(body)));
-  };
-  std::string header;
-  Put32BE(header, w), Put32BE(header, h);
-  header += {char(depth), char(colourType), 0, 0, 0};
-  chunk("IHDR", header);
-  if (!palette.empty()) chunk("PLTE", palette);
-  if (!transparency.empty()) chunk("tRNS", transparency);
-  std::string rows;
-  for (int y = 0; y < h; ++y) {
-    rows += '\0';
-    unsigned bits = 0, count = 0;
-    for (int x = 0; x < w; ++x) {
-      for (int v : samples(x, y)) {
-        if (depth == 16)
-          rows += char(v >> 8), rows += char(v & 0xFF);
-        else if (depth == 8)
-          rows += char(v);
-        else
-          bits = (bits << depth) | unsigned(v), count += unsigned(depth);
-        if (count == 8) rows += char(bits), bits = 0, count = 0;
-      }
-    }
-    if (count) rows += char(bits << (8 - count));
-  }
-  const QByteArray packed = qCompress(QByteArray(rows.data(), qsizetype(rows.size())));
-  chunk("IDAT", std::string(packed.constData() + 4, std::size_t(packed.size() - 4)));
-  chunk("IEND", "");
-  return png;
-}
-
-// A w x h Photoshop composite of one colour: RGB or grey, 8 or 16 bits a
-// sample (the 16-bit sample's high byte is the colour, its low byte 0x5A),
-// raw or in PackBits rows (runs for 8 bits, literal packets for 16).
-std::string PsdOf(int w, int h, int depth, bool rle, bool grey) {
-  std::string s = "8BPS";
-  const int channels = grey ? 1 : 3;
-  s += std::string{0, 1} + std::string(6, '\0') + std::string{0, char(channels)};
-  Put32BE(s, h), Put32BE(s, w);
-  s += std::string{0, char(depth), 0, char(grey ? 1 : 3)} + std::string(12, '\0') +
-       std::string{0, char(rle ? 1 : 0)};
-  const int values[3] = {qRed(kRed), qGreen(kRed), qBlue(kRed)};
-  std::string counts, data;
-  for (int c = 0; c < channels; ++c) {
-    std::string row;
-    for (int x = 0; x < w; ++x) {
-      row += char(grey ? qGray(kRed) : values[c]);
-      if (depth == 16) row += char(0x5A);
-    }
-    for (int y = 0; y < h; ++y) {
-      std::string packed;
-      for (std::size_t i = 0; rle && i < row.size(); i += 128) {
-        const std::size_t n = std::min<std::size_t>(128, row.size() - i);
-        if (depth == 8)
-          packed += char(1 - int(n)), packed += row[i];
-        else
-          packed += char(n - 1), packed += row.substr(i, n);
-      }
-      data += rle ? packed : row;
-      counts += char(packed.size() >> 8), counts += char(packed.size() & 0xFF);
-    }
-  }
-  return s + (rle ? counts : "") + data;
-}
-
-// A w x h PCX in one colour, run-length coded: `bits` a pixel in `planes`
-// planes (8 x 1 with the 256-colour palette after the pixels, 8 x 3 RGB,
-// 1 x 4 from the header's 16 colours, 1 x 1 black and white).
-std::string Pcx(int w, int h, int bits, int planes) {
-  std::string s(128, '\0');
-  s[0] = 0x0A, s[1] = 5, s[2] = 1, s[3] = char(bits);
-  s[8] = char((w - 1) & 0xFF), s[9] = char((w - 1) >> 8), s[10] = char((h - 1) & 0xFF),
-  s[11] = char((h - 1) >> 8);
-  const int red = 5, bpl = ((w * bits + 15) / 16) * 2;
-  for (int i = 0; i < 3; ++i)
-    s[std::size_t(16 + 3 * red + i)] = char(i == 0 ? qRed(kRed) : i == 1 ? qGreen(kRed) : qBlue(kRed));
-  s[65] = char(planes), s[66] = char(bpl & 0xFF), s[67] = char(bpl >> 8), s[68] = 1;
-  const auto rle = [&](const std::string& line) {
-    for (std::size_t i = 0; i < line.size();) {
-      std::size_t n = 1;
-      while (i + n < line.size() && n < 63 && line[i + n] == line[i]) ++n;
-      if (n > 1 || (static_cast<unsigned char>(line[i]) & 0xC0) == 0xC0) s += char(0xC0 | n);
-      s += line[i];
-      i += n;
-    }
-  };
-  for (int y = 0; y < h; ++y) {
-    for (int p = 0; p < planes; ++p) {
-      int value = 0xFF;  // mono: white; 16 colours: bit p of index 5
-      if (bits == 8)
-        value = planes == 1 ? red : p == 0 ? qRed(kRed) : p == 1 ? qGreen(kRed) : qBlue(kRed);
-      else if (planes == 4)
-        value = (red >> p) & 1 ? 0xFF : 0;
-      rle(std::string(std::size_t(bpl), char(value)));
-    }
-  }
-  if (bits == 8 && planes == 1) {
-    std::string palette(768, '\0');
-    palette[3 * red] = char(qRed(kRed)), palette[3 * red + 1] = char(qGreen(kRed)),
-                palette[3 * red + 2] = char(qBlue(kRed));
-    s += char(12) + palette;
-  }
-  return s;
-}
+using namespace test;
 
 bool Near(QRgb a, QRgb b) {
   return std::abs(qRed(a) - qRed(b)) < 12 && std::abs(qGreen(a) - qGreen(b)) < 12 &&
@@ -336,6 +156,20 @@ TEST_F(Thumbnails, EveryFormatIsReadRightOrRefusedAndBrokenCopiesAreRefused) {
     const ThumbPicture& thumb = *ImageList1(0).Find(path);
     for (int y : {46, 60}) EXPECT_TRUE(Near(thumb.at(46, y), f.colour)) << f.name << " at y " << y;
   }
+  // A named pipe under a picture's name gives no thumbnail at once: it is
+  // not waited on for a writer (one comes after a second, to end a wait).
+  const std::string pipe = dir.file("pipe.jpg");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&pipe] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_FALSE(LoadThumbNail(pipe, 1));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+  writer.join();
+
   // Beyond Qt's default limit of 128 MB for one picture.
   const std::string big = dir.write("Big.tif", Saved(8192, 4200, "tiff"));
   EXPECT_TRUE(LoadThumbNail(big, 0));
@@ -400,7 +234,7 @@ TEST_F(Thumbnails, MapsOfAReadArriveInTheOrderTheyWereNamedAndMapBoxesShowThem) 
 // block in the full-size picture, over black. Blocks of a fine checker of
 // clear white and opaque black average to black; averaging without alpha
 // would give grey, and a dithered palette dots.
-TEST_F(Thumbnails, LowBitIndexedAndAlphaPngsMatchTheirFullSizePicture) {
+TEST_F(Thumbnails, LowBitIndexedAndAlphaPicturesMatchTheirFullSizePicture) {
   constexpr int kW = 512, kH = 256, kBlock = 64;
   const auto checker = [](int x, int y) { return (x / kBlock + y / kBlock) % 3 == 2; };
   const auto block = [](int x, int y) { return x / kBlock + 8 * (y / kBlock); };
@@ -424,22 +258,34 @@ TEST_F(Thumbnails, LowBitIndexedAndAlphaPngsMatchTheirFullSizePicture) {
       return v;
     };
   };
+  // The same with alpha in the formats of our own readers and stb_image's.
+  QImage rgba(kW, kH, QImage::Format_ARGB32);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const std::vector<int> v = alpha(8, 4)(x, y);
+      rgba.setPixel(x, y, qRgba(v[0], v[1], v[2], v[3]));
+    }
   const struct {
     const char* name;
     std::string bytes;
+    QImage full;  // null: as Qt reads the file
   } files[] = {
-      {"mono.png", Png(kW, kH, 1, 3, indexed(1), palette.substr(0, 6), std::string(1, '\0'))},
-      {"two.png", Png(kW, kH, 2, 3, indexed(2), palette.substr(0, 12))},
-      {"four.png", Png(kW, kH, 4, 3, indexed(4), palette, std::string{0, char(128)})},
-      {"eight.png", Png(kW, kH, 8, 3, indexed(4), palette)},
-      {"grey alpha.png", Png(kW, kH, 8, 4, alpha(8, 2))},
-      {"grey alpha 16.png", Png(kW, kH, 16, 4, alpha(16, 2))},
-      {"rgba 16.png", Png(kW, kH, 16, 6, alpha(16, 4))},
+      {"rgba.psd", PsdOf(rgba), rgba},
+      {"rgba.tga", TgaOf(rgba), rgba},
+      {"rgba.pcx", PcxOf(rgba), rgba},
+      {"mono.png", Png(kW, kH, 1, 3, indexed(1), palette.substr(0, 6), std::string(1, '\0')), {}},
+      {"two.png", Png(kW, kH, 2, 3, indexed(2), palette.substr(0, 12)), {}},
+      {"four.png", Png(kW, kH, 4, 3, indexed(4), palette, std::string{0, char(128)}), {}},
+      {"eight.png", Png(kW, kH, 8, 3, indexed(4), palette), {}},
+      {"grey alpha.png", Png(kW, kH, 8, 4, alpha(8, 2)), {}},
+      {"grey alpha 16.png", Png(kW, kH, 16, 4, alpha(16, 2)), {}},
+      {"rgba 16.png", Png(kW, kH, 16, 6, alpha(16, 4)), {}},
   };
   const ThumbRect rect = LetterboxRect(kW, kH);
   for (const auto& f : files) {
     const std::string path = dir.write(f.name, f.bytes);
-    const QImage full = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_ARGB32);
+    const QImage full = (f.full.isNull() ? QImage(QString::fromStdString(path)) : f.full)
+                            .convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(full.size(), QSize(kW, kH)) << f.name;
     // The chooser's list keeps the thumbnails at their own size.
     ASSERT_TRUE(LoadThumbNail(path, 1)) << f.name;

@@ -1,13 +1,17 @@
 // Reading picture files for thumbnails: QImageReader for what Qt reads
-// (JPEG, PNG, BMP, GIF, TIFF, ...; ".bum" bump maps as BMP), stb_image for
-// TGA (with RLE or without footer), and readers of our own for PSD and PCX.
-// Files are opened by the bytes of their names, and a damaged or cut-off
+// (JPEG, PNG, BMP, GIF, TIFF, ...; chosen by the file's content, else by its
+// extension, ".bum" bump maps as BMP), stb_image for TGA (with RLE or
+// without footer), and readers of our own for PSD and PCX. Files are opened
+// by the bytes of their names, only regular files, and a damaged or cut-off
 // BMP, TGA, PSD or PCX gives no picture rather than one with black where its
-// data is missing. Pictures may be very large (8192 x 8192 TIFF): pictures
-// of 8 bits a channel in formats that decode scaled do so; the kinds whose
-// scaled read Qt gets wrong (indexed, 16-bit with alpha, grey-alpha PNG) are
-// decoded at full size (one very large picture at a time) and scaled
-// afterwards.
+// data is missing. Pictures may be very large (8192 x 8192 TIFF): what a
+// picture's decoding would hold is worked out from its header first and
+// held from the budget all decoding shares (picture_memory.h); a picture
+// that would take more than the cap gives no picture. JPEG and 8-bit PNG
+// decode scaled, our own readers shrink the picture row by row as they read
+// it, and the rest are decoded at full size and scaled afterwards (the
+// kinds whose scaled read Qt gets wrong, such as indexed, 16-bit with alpha
+// and grey-alpha PNG, among them).
 #pragma once
 
 #include <QImage>
