@@ -106,11 +106,12 @@ void FrmMain::tbsOptions_Click() {
 namespace {
 
 // The file a drop on the window opens: the first of the dropped URLs, when it
-// names a local file.
+// names a local file, by the bytes of its name.
 std::string DroppedFile(const QMimeData* data) {
   const QList<QUrl> urls = data ? data->urls() : QList<QUrl>{};
   if (urls.isEmpty() || !urls.first().isLocalFile()) return {};
-  return ToUtf8(urls.first().toLocalFile());
+  const std::vector<std::string> files = DroppedLocalFiles(data);
+  return files.empty() ? std::string() : files.front();
 }
 
 // A file dragged onto a text box is a file dropped on the window, never text
