@@ -216,6 +216,20 @@ std::string NameOf(std::string_view text) {
   return name + ".jpg";
 }
 
+// Windows-1252 text with every letter that has two cases in capitals.
+std::string Capitals(std::string text) {
+  for (char& c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7))
+      c = static_cast<char>(b - 0x20);
+    else if (b == 0x9A || b == 0x9C || b == 0x9E)  // š, œ, ž
+      c = static_cast<char>(b - 0x10);
+    else if (b == 0xFF)  // ÿ
+      c = static_cast<char>(0x9F);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string Encoding(const std::uint8_t* data, std::size_t size) {
@@ -245,6 +259,15 @@ std::string Encoding(const std::uint8_t* data, std::size_t size) {
   if (const std::optional<std::string> single = Utf8ToWindows1252(name)) forms.push_back(*single);
   AddToMapCache(disk);
   std::string finding;
+  // A pose written on Windows may give every letter in the other case.
+  if (const std::optional<std::string> single = Utf8ToWindows1252(name)) {
+    const std::string capitals = Capitals(*single);
+    if (FindStoredName(textures, capitals) != name)
+      finding = "the name in capitals is not found";
+    else if (PoserPathToFilePath(":Runtime:Textures:" + capitals) != disk)
+      finding = "the colon path in capitals names no file";
+    if (!finding.empty()) return finding + ": " + capitals;
+  }
   for (const std::string& form : forms) {
     const std::string colon = ":Runtime:Textures:" + form;
     const std::string full = textures + "/" + form;

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -58,6 +60,21 @@ QWidget* Named(QWidget* widget, const QString& name, const char* tip = nullptr) 
 
 QString Indexed(const char* name, int index) { return QStringLiteral("%1(%2)").arg(name).arg(index); }
 
+// A page that scrolls where the screen is smaller than it, and otherwise asks
+// for the room of its whole content, as a page without scrolling does.
+class ScrollingPage : public QScrollArea {
+ public:
+  explicit ScrollingPage(QWidget* content) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(content);
+    // The tab's own page colour shows through, as on a page of its own.
+    content->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+  }
+  QSize sizeHint() const override { return widget()->sizeHint(); }
+};
+
 }  // namespace
 
 // ---- The window ----
@@ -73,11 +90,13 @@ FrmSettings::FrmSettings(QWidget* parent, RunPoserSwitch runPoser)
   const char* tabs[3][2] = {
       {"Default Folders", "Folders"}, {"File Associations", "FileAs"}, {"General", "General"}};
   QWidget* pages[3];
+  ScrollingPage* scrolling[3];
   for (int i = 0; i < 3; ++i) {
     pages[i] = new QWidget;
-    pages[i]->setObjectName(Indexed("picOption", i));
-    pages[i]->setProperty("key", tabs[i][1]);
-    TabStrip1->addTab(pages[i], tabs[i][0]);
+    scrolling[i] = new ScrollingPage(pages[i]);
+    scrolling[i]->setObjectName(Indexed("picOption", i));
+    scrolling[i]->setProperty("key", tabs[i][1]);
+    TabStrip1->addTab(scrolling[i], tabs[i][0]);
   }
   BuildFoldersPage(pages[0]);
   BuildAssociationsPage(pages[1]);
@@ -98,6 +117,18 @@ FrmSettings::FrmSettings(QWidget* parent, RunPoserSwitch runPoser)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(TabStrip1);
   layout->addLayout(buttons);
+
+  // Opens at the size it takes with every page whole, as a window without
+  // scrolling pages does, but within the screen's free room (less the title
+  // bar); OK and Cancel stay in view below the pages, which scroll.
+  for (int i = 0; i < 3; ++i) scrolling[i]->setMinimumSize(pages[i]->minimumSizeHint());
+  adjustSize();
+  const QSize whole = size();
+  for (ScrollingPage* page : scrolling) page->setMinimumSize(0, 0);
+  TabStrip1->updateGeometry();
+  layout->activate();
+  const QScreen* shown = parent ? parent->screen() : screen();
+  resize(shown ? whole.boundedTo(shown->availableGeometry().size() - QSize(0, 32)) : whole);
 
   Form_Load();
 }

@@ -128,9 +128,37 @@ std::optional<std::string> OtherReading(std::string_view text) {
   return Windows1252ToUtf8(text);
 }
 
+std::string LowerWindows1252Letters(std::string_view utf8) {
+  std::string out(utf8);
+  const auto at = [&out](std::size_t i) { return static_cast<unsigned char>(out[i]); };
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const unsigned char b = at(i);
+    if (b >= 'A' && b <= 'Z') out[i] = static_cast<char>(b + 32);
+    if (b < 0xC0 || i + 1 >= out.size()) continue;
+    // A lead byte: only two-byte sequences hold such letters, and each keeps
+    // its two bytes.
+    const unsigned char next = at(i + 1);
+    if (b == 0xC3 && next >= 0x80 && next <= 0x9E && next != 0x97) {
+      out[i + 1] = static_cast<char>(next + 0x20);  // \u00C0-\u00DE (not \u00D7)
+    } else if (b == 0xC5 && (next == 0xA0 || next == 0x92 || next == 0xBD)) {
+      out[i + 1] = static_cast<char>(next + 1);  // \u0160, \u0152, \u017D
+    } else if (b == 0xC5 && next == 0xB8) {
+      out[i] = static_cast<char>(0xC3);  // \u0178 is \u00FF in lower case
+      out[i + 1] = static_cast<char>(0xBF);
+    }
+    ++i;
+  }
+  return out;
+}
+
 std::string FileNameKey(std::string_view name) {
   // Most names are ASCII: one copy (the map lists hold many thousands).
-  return IsAscii(name) ? LCase(name) : LCase(PoserTextToUtf8(name));
+  return IsAscii(name) ? LCase(name) : LowerWindows1252Letters(PoserTextToUtf8(name));
+}
+
+bool SameFileName(std::string_view a, std::string_view b) {
+  if (IsAscii(a) && IsAscii(b)) return EqualsNoCase(a, b);
+  return FileNameKey(a) == FileNameKey(b);
 }
 
 }  // namespace vandrel

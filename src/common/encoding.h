@@ -54,10 +54,22 @@ std::string Utf8ToPoserText(std::string_view utf8);
 std::optional<std::string> OtherReading(std::string_view text);
 
 // The one form file names are compared in: the Unicode form (as
-// PoserTextToUtf8 gives it) with ASCII letters in lower case. Names from
-// Poser text and names from the disk compare equal when they name the same
-// file without regard to ASCII case ("P\xEAche.jpg" and "p\xC3\xAAche.JPG").
+// PoserTextToUtf8 gives it) with every letter that has two cases in
+// Windows-1252 in lower case (A-Z, \u00C0-\u00DE but \u00D7, \u0160,
+// \u0152, \u017D, \u0178), as the file systems the references were written
+// on compare them. Names from Poser text and names from the disk compare
+// equal when they name the same file without regard to case ("P\xCAche.jpg"
+// and "p\xC3\xAAche.JPG").
 std::string FileNameKey(std::string_view name);
+
+// Whether two names are the same file name without regard to case (their
+// FileNameKey is the same).
+bool SameFileName(std::string_view a, std::string_view b);
+
+// `utf8` (valid UTF-8) with the letters that have two cases in Windows-1252
+// in lower case. Every letter keeps its length, so a position found in the
+// result is the same position in `utf8`.
+std::string LowerWindows1252Letters(std::string_view utf8);
 
 // Whether every byte is below 128.
 bool IsAscii(std::string_view text);

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -56,7 +57,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent) {
     tbsOptions->addTab(captions[i]);
     tbsOptions->setTabToolTip(i, tips[i]);
   }
-  paneStack = new QStackedWidget(central);
+  paneStack = new QStackedWidget;
   paneStack->setObjectName("picOptionsStack");
   materials = new MaterialsPane(*this);
   picOptions[0] = materials;
@@ -67,23 +68,52 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent) {
     paneStack->addWidget(picOptions[i]);
   }
   paneStack->setCurrentIndex(0);
+  // On a screen smaller than the panes (a laptop at 125 %, any screen at
+  // 200 %) the pane in view scrolls: the window's least size is not the
+  // panes' whole layout, so it opens within the screen and can be shrunk.
+  auto* paneScroll = new QScrollArea(central);
+  paneScroll->setObjectName("picOptionsScroll");
+  paneScroll->setFrameShape(QFrame::NoFrame);
+  paneScroll->setWidgetResizable(true);
+  paneScroll->setWidget(paneStack);
+  // Only the pane in view sets how far the area scrolls.
+  const auto fitPaneInView = [this] {
+    for (int i = 0; i < paneStack->count(); ++i) {
+      const QSizePolicy::Policy policy =
+          i == paneStack->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+      paneStack->widget(i)->setSizePolicy(policy, policy);
+    }
+  };
+  fitPaneInView();
+  connect(paneStack, &QStackedWidget::currentChanged, this, fitPaneInView);
   layout->addWidget(tbsOptions);
-  layout->addWidget(paneStack, 1);
+  layout->addWidget(paneScroll, 1);
   setCentralWidget(central);
   controls::bindClick(tbsOptions, [this] { tbsOptions_Click(); });
 
   BuildMenus();
   SetFirstState();
   TakeTextBoxDrops();
-  // Never below what the panes need: the layout keeps the least size.
-  if (const QScreen* s = screen()) resize(StartSize(s->availableGeometry().size()));
+  // The window opens as large as its panes' whole layout where the screen
+  // has room for it, as it always did, and within the screen where it has
+  // not (the panes then scroll). The least size of the window with every
+  // pane shown whole:
+  QSize panes;
+  for (QWidget* pane : picOptions)
+    panes = panes.expandedTo(pane->minimumSizeHint().expandedTo(pane->minimumSize()));
+  paneScroll->setMinimumSize(panes);
+  const QSize whole = minimumSizeHint();
+  paneScroll->setMinimumSize(0, 0);
+  layout->activate();
+  QMainWindow::layout()->activate();
+  if (const QScreen* s = screen()) resize(StartSize(s->availableGeometry().size(), whole));
 }
 
 FrmMain::~FrmMain() = default;
 
-QSize FrmMain::StartSize(const QSize& room) {
+QSize FrmMain::StartSize(const QSize& room, const QSize& whole) {
   // A laptop's 768 lines less its panel leave about 728; the title bar takes 32.
-  return QSize(900, 720).boundedTo(room - QSize(0, 32));
+  return QSize(900, 720).expandedTo(whole).boundedTo(room - QSize(0, 32));
 }
 
 // ---- Tabs -------------------------------------------------------------------
@@ -106,11 +136,12 @@ void FrmMain::tbsOptions_Click() {
 namespace {
 
 // The file a drop on the window opens: the first of the dropped URLs, when it
-// names a local file.
+// names a local file, by the bytes of its name.
 std::string DroppedFile(const QMimeData* data) {
   const QList<QUrl> urls = data ? data->urls() : QList<QUrl>{};
   if (urls.isEmpty() || !urls.first().isLocalFile()) return {};
-  return ToUtf8(urls.first().toLocalFile());
+  const std::vector<std::string> files = DroppedLocalFiles(data);
+  return files.empty() ? std::string() : files.front();
 }
 
 // A file dragged onto a text box is a file dropped on the window, never text

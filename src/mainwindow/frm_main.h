@@ -68,8 +68,10 @@ class FrmMain : public QMainWindow {
   explicit FrmMain(QWidget* parent = nullptr);
   ~FrmMain() override;
   // The window's start size on a screen whose free room (less panels and task
-  // bars) is `room`: 900 x 720, or lower to leave room for the title bar.
-  static QSize StartSize(const QSize& room);
+  // bars) is `room`: 900 x 720, or the size `whole` that shows the panes
+  // without scrolling where that is larger, and never more than the room
+  // less the title bar.
+  static QSize StartSize(const QSize& room, const QSize& whole = {});
 
   // ---- Controls, by their documented names. --------------------------------
   // Tab strip and panes.

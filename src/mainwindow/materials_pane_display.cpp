@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 #include "common/numbers.h"
 #include "common/text.h"
@@ -28,6 +29,30 @@ namespace {
 
 QColor ColorOf(const ColorRec& c) { return QColor(c[0] & 255, c[1] & 255, c[2] & 255); }
 
+// How far apart two colours are to the eye: the ratio of their relative
+// luminances (1 for the same, 21 for black on white).
+double Contrast(const QColor& a, const QColor& b) {
+  const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  const auto luminance = [&](const QColor& c) {
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The red of a missing map's path: pure red, which stands out on the white
+// and the near-black bases of light and dark themes alike; on a base where it
+// would not (a mid-grey or reddish one) the lighter or darker red that does.
+QColor MissingMapColor(const QColor& base) {
+  const QColor red(255, 0, 0);
+  if (Contrast(red, base) >= 3.0) return red;
+  QColor best = red;
+  for (const QColor& other :
+       {QColor(255, 150, 150), QColor(255, 210, 210), QColor(150, 0, 0), QColor(90, 0, 0)})
+    if (Contrast(other, base) > Contrast(best, base)) best = other;
+  return best;
+}
+
 }  // namespace
 
 QString ShownDecimal(const std::string& pointText) {
@@ -39,8 +64,11 @@ QString ShownDecimal(const std::string& pointText) {
 
 void MaterialsPane::SetSwatch(int index, const QColor& color) {
   swatchColors_[static_cast<std::size_t>(index)] = color;
+  // The material's colour, framed in the theme's text colour, which stands
+  // out on the window in light and dark themes alike.
   SHP[static_cast<std::size_t>(index)]->setStyleSheet(
-      QString("QPushButton { background-color: %1; border: 1px solid #404040; }").arg(color.name()));
+      QString("QPushButton { background-color: %1; border: 1px solid palette(window-text); }")
+          .arg(color.name()));
 }
 
 QColor MaterialsPane::SwatchColor(int index) const { return swatchColors_[static_cast<std::size_t>(index)]; }
@@ -103,12 +131,16 @@ void MaterialsPane::ShowMaterial() {
     face(kTextureMapPanel + j);
     QLineEdit* box = TXT[PathBox(j)];
     const bool missing = !IsNoMap(maps[j]) && !FileExists(PoserPathToFilePath(maps[j]));
-    // Red or black while the box is usable; a disabled box keeps the greyed
-    // text of every disabled control.
-    QPalette palette = box->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-      palette.setColor(group, QPalette::Text, missing ? QColor(255, 0, 0) : QColor(0, 0, 0));
-    box->setPalette(palette);
+    // A missing map in red while the box is usable, any other in the theme's
+    // own text colour; a disabled box keeps the greyed text of every disabled
+    // control.
+    box->setPalette(QPalette());
+    if (missing) {
+      QPalette palette = box->palette();
+      for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Text, MissingMapColor(palette.color(group, QPalette::Base)));
+      box->setPalette(palette);
+    }
     controls::setText(box, FromPoserText(maps[j]));
     ShowMapThumbnail(j, maps[j]);
   }

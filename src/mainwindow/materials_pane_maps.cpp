@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QUrl>
 
 #include "common/text.h"
 #include "mainwindow/frm_main.h"
@@ -65,7 +64,7 @@ class PathBoxDrops : public QObject {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
       auto* drag = static_cast<QDragMoveEvent*>(event);
       // Taken as a copy: the map stays where it is.
-      if (LocalFiles(drag->mimeData()).empty()) {
+      if (DroppedLocalFiles(drag->mimeData()).empty()) {
         drag->ignore();
       } else {
         AcceptFilesAsCopy(drag);
@@ -74,7 +73,7 @@ class PathBoxDrops : public QObject {
     }
     if (event->type() == QEvent::Drop) {
       auto* drop = static_cast<QDropEvent*>(event);
-      const std::vector<std::string> files = LocalFiles(drop->mimeData());
+      const std::vector<std::string> files = DroppedLocalFiles(drop->mimeData());
       if (!files.empty() && AcceptFilesAsCopy(drop)) dropped_(files);
       return true;
     }
@@ -82,13 +81,6 @@ class PathBoxDrops : public QObject {
   }
 
  private:
-  static std::vector<std::string> LocalFiles(const QMimeData* data) {
-    std::vector<std::string> files;
-    if (!data || !data->hasUrls()) return files;
-    for (const QUrl& url : data->urls())
-      if (url.isLocalFile() && !url.toLocalFile().isEmpty()) files.push_back(ToUtf8(url.toLocalFile()));
-    return files;
-  }
   std::function<void(const std::vector<std::string>&)> dropped_;
 };
 
@@ -186,8 +178,9 @@ void MaterialsPane::MapRowButton_Click(int index) {
 void MaterialsPane::TXT_OLEDragDrop(int index, const std::vector<std::string>& files) {
   if (index < PathBox(0) || index > PathBox(kMapRowCount - 1) || files.empty()) return;
   if (RefusedPath(FilePathToPoserPath(files.front(), chkTexture->isChecked()))) return;
-  // The file's name as the disk has it; "Apply" makes it Poser text.
-  controls::setText(TXT[static_cast<std::size_t>(index)], FromUtf8(files.front()));
+  // The file's name as the disk has it, shown as UTF-8 when it is, else by
+  // its Windows-1252 reading, which "Apply" turns back into the same bytes.
+  controls::setText(TXT[static_cast<std::size_t>(index)], FromPoserText(files.front()));
   CMD_Click(ApplyMapButton(index - PathBox(0)));
 }
 

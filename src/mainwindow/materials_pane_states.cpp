@@ -145,7 +145,7 @@ void MaterialsPane::ClearMaterialPanel() {
   // would invert materials and mark the document: they ignore this.
   for (int k = 0; k < kSwatchCount; ++k) {
     swatchColors_[static_cast<std::size_t>(k)] = QColor();
-    SHP[k]->setStyleSheet("QPushButton { border: 1px solid #a0a0a0; }");
+    SHP[k]->setStyleSheet("QPushButton { border: 1px solid palette(dark); }");
   }
   const bool events = gState.EventsOn;
   gState.EventsOn = false;

@@ -6,14 +6,14 @@
 namespace vandrel {
 namespace {
 
-// ASCII letters folded to lower case: names compare without regard to case.
+// ASCII letters folded to lower case, as FileNameKey folds them.
 unsigned char Folded(char c) {
   const auto u = static_cast<unsigned char>(c);
   return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + 32) : u;
 }
 
-// Names compare in their one form (FileNameKey): Unicode, ASCII letters in
-// any case. An ASCII name is its own form, folded, and needs no copy.
+// Names compare in their one form (FileNameKey): Unicode, letters in any
+// case. An ASCII name is its own form, folded, and needs no copy.
 std::uint64_t NameHash(std::string_view name) {
   std::uint64_t h = 14695981039346656037ull;
   if (IsAscii(name)) {
@@ -22,11 +22,6 @@ std::uint64_t NameHash(std::string_view name) {
   }
   for (const char c : FileNameKey(name)) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   return h;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (IsAscii(a) && IsAscii(b)) return EqualsNoCase(a, b);
-  return FileNameKey(a) == FileNameKey(b);
 }
 
 }  // namespace
@@ -67,7 +62,7 @@ void CacheIndex::Index() {
         break;
       }
       const std::size_t first = slots[s] - 1;
-      if (SameName(NameOf(first), name)) {
+      if (SameFileName(NameOf(first), name)) {
         next[last[first]] = static_cast<std::uint32_t>(i + 1);
         last[first] = static_cast<std::uint32_t>(i);
         break;
@@ -81,7 +76,7 @@ void CacheIndex::Find(std::string_view name, std::vector<MapEntry>& found) const
   const std::size_t mask = slots.size() - 1;
   for (std::size_t s = NameHash(name) & mask; slots[s] != 0; s = (s + 1) & mask) {
     std::size_t i = slots[s] - 1;
-    if (!SameName(NameOf(i), name)) continue;
+    if (!SameFileName(NameOf(i), name)) continue;
     for (;;) {
       found.push_back(MapEntry{std::string(NameOf(i)), std::string(FolderOf(i))});
       if (next[i] == 0) return;

@@ -43,7 +43,7 @@ struct MapEntry {
 
 // The entries of a kind's list whose name equals `name` in the one form of
 // FileNameKey (a name from Poser text in Windows-1252 finds the UTF-8 name
-// found on disk, ASCII letters in any case), in list order. A hash index
+// found on disk, letters in any case), in list order. A hash index
 // over the list is kept and extended as the list grows, so a lookup does not
 // walk the list.
 std::vector<MapEntry> FindInMapList(MapKind kind, const std::string& name);

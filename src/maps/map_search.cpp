@@ -145,7 +145,7 @@ int FindReplacedMap(const std::string& path) {
 bool IsFolderScanned(const std::string& folder) {
   if (gScannedFolders.empty() || gScannedFolders[0].empty()) return false;
   for (const std::string& f : gScannedFolders)
-    if (EqualsNoCase(f, folder)) return true;
+    if (SameFileName(f, folder)) return true;
   return false;
 }
 
@@ -248,7 +248,7 @@ std::string FolderToScan(const std::string& map, Host& host, const MapSearchHook
   if (outside) {
     // A question cancelled for this name, or Esc in a scan, is not followed
     // by the same question again in this pass.
-    const std::string name = LCase(GetFileName(map));
+    const std::string name = FileNameKey(GetFileName(map));
     if (gMapQuestionsEnded ||
         std::find(gDeclinedMapNames.begin(), gDeclinedMapNames.end(), name) != gDeclinedMapNames.end()) {
       notAsked = true;
@@ -307,7 +307,7 @@ FixOutcome FixMapReferences(const std::vector<std::string*>& maps, Host& host, c
         RecordReplacement(file, map, file, false);
         continue;
       }
-      if (known < 0 && EqualsNoCase(found, map)) {
+      if (known < 0 && SameFileName(found, map)) {
         if (hooks.beginScan) hooks.beginScan();
         bool notAsked = false;
         const std::string folder = FolderToScan(map, host, hooks, notAsked);

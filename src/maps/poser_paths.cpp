@@ -70,7 +70,7 @@ std::string FilePathToPoserPath(const std::string& file, bool useFullPaths) {
   if (useFullPaths) return Utf8ToPoserText(result);
   const std::string base = PoserBase();
   if (base.empty() || result.size() <= base.size() + 1 || result[base.size()] != '/' ||
-      !EqualsNoCase(result.substr(0, base.size()), base))
+      !SameFileName(result.substr(0, base.size()), base))
     return Utf8ToPoserText(result);
   const std::string rest = result.substr(base.size());
   // A name holding ":" would split into other folders.
@@ -81,7 +81,7 @@ std::string FilePathToPoserPath(const std::string& file, bool useFullPaths) {
   // yet is compared without regard to case, as its colon path resolves.
   const std::string colon = Replace(rest, "/", ":");
   const std::string back = PoserPathToFilePath(colon);
-  if (back == result || (!FileExists(result) && EqualsNoCase(back, result))) return Utf8ToPoserText(colon);
+  if (back == result || (!FileExists(result) && SameFileName(back, result))) return Utf8ToPoserText(colon);
   return Utf8ToPoserText(result);
 }
 

@@ -27,11 +27,11 @@ std::string PoserPathToFilePath(const std::string& path);
 // (":Runtime:Textures:Skin.jpg") when the file lies below the Poser folder
 // and `useFullPaths` ("Use full map paths") is off, otherwise the full path.
 // An existing file is given in its stored case. "Below" means inside the
-// Poser folder at a component boundary, compared without regard to ASCII
-// case; with no Poser folder nothing is below it. A path whose rest holds a
-// ":" stays a full path (a colon path would name another file). The result
-// is Poser text: a name found on disk (UTF-8) enters it in Windows-1252
-// where every character has a form there.
+// Poser folder at a component boundary, compared without regard to the
+// case of letters (SameFileName); with no Poser folder nothing is below it.
+// A path whose rest holds a ":" stays a full path (a colon path would name
+// another file). The result is Poser text: a name found on disk (UTF-8)
+// enters it in Windows-1252 where every character has a form there.
 std::string FilePathToPoserPath(const std::string& file, bool useFullPaths);
 
 // The file name of a map path in either form: the text after the last ":",

@@ -105,7 +105,7 @@ std::string FindStoredName(const std::string& folder, const std::string& name) {
     for (const std::string* form : given)
       if (listing.names.count(*form)) return *form;
     auto it = listing.firstByKey.find(FileNameKey(name));
-    if (it == listing.firstByKey.end() && other) it = listing.firstByKey.find(LCase(*other));
+    if (it == listing.firstByKey.end() && other) it = listing.firstByKey.find(FileNameKey(*other));
     return it == listing.firstByKey.end() ? std::string() : it->second;
   }
   for (const std::string* form : given) {
@@ -117,7 +117,7 @@ std::string FindStoredName(const std::string& folder, const std::string& name) {
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec), end;
   const std::string key = FileNameKey(name);
-  const std::string otherKey = other ? LCase(*other) : std::string();
+  const std::string otherKey = other ? FileNameKey(*other) : std::string();
   for (; !ec && it != end; it.increment(ec)) {
     std::string entry = it->path().filename().string();
     const std::string entryKey = FileNameKey(entry);

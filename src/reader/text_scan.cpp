@@ -222,16 +222,6 @@ std::size_t FindLineEndKey(std::string_view text, std::string_view key, std::siz
   return 0;
 }
 
-std::size_t FindLastLineEndKey(std::string_view text, std::string_view key, bool crIsLineEnd) {
-  std::size_t p = InStrRev(text, key);
-  while (p != 0) {
-    if (p >= 2 && IsLineEnd(text[p - 2], crIsLineEnd)) return p - 1;
-    if (p + key.size() - 2 == 0) return 0;
-    p = InStrRev(text, key, p + key.size() - 2);
-  }
-  return 0;
-}
-
 bool WholeLineAt(std::string_view text, std::size_t pos, std::string_view name, bool braceEnds,
                  bool crIsLineEnd) {
   if (pos == 0 || pos > text.size() + 1 || text.substr(pos - 1, name.size()) != name) return false;

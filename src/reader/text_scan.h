@@ -55,9 +55,8 @@ std::size_t FindLastAtLineStart(std::string_view text, std::string_view key, std
                                 std::size_t base, bool crIsLineEnd);
 
 // Position of the line end (LF; CR too when `crIsLineEnd`) that directly
-// precedes an occurrence of `key`: the first at or after `start`, or the last.
+// precedes the first occurrence of `key` at or after `start`.
 std::size_t FindLineEndKey(std::string_view text, std::string_view key, std::size_t start, bool crIsLineEnd);
-std::size_t FindLastLineEndKey(std::string_view text, std::string_view key, bool crIsLineEnd);
 
 // Whether the text at `pos` (1-based) holds `name` as a whole line: `name`,
 // then only blanks and TABs up to a line end (LF; CR too when `crIsLineEnd`,

@@ -18,16 +18,16 @@ namespace {
 constexpr const char* kFonts = "Verdana, Arial, Helvetica, sans - serif";
 
 struct Section {
-  MapKind kind;
+  MapField kind;
   const char* heading;
   const char* none;
   const char* prefix;
 };
 constexpr std::array<Section, 4> kSections{{
-    {MapKind::Texture, ">Texture maps</font></h3>", "<em>No texture maps</em>", "tex"},
-    {MapKind::Bump, ">Bump maps</font></h3>", "<em>No bump maps</em>", "bump"},
-    {MapKind::Reflection, ">Reflection maps</font></h3>", "<em>No reflection maps</em>", "reflection"},
-    {MapKind::Transparency, ">Transparency maps</font></h3>", "<em>No transparency maps</em>",
+    {MapField::Texture, ">Texture maps</font></h3>", "<em>No texture maps</em>", "tex"},
+    {MapField::Bump, ">Bump maps</font></h3>", "<em>No bump maps</em>", "bump"},
+    {MapField::Reflection, ">Reflection maps</font></h3>", "<em>No reflection maps</em>", "reflection"},
+    {MapField::Transparency, ">Transparency maps</font></h3>", "<em>No transparency maps</em>",
      "transparency"},
 }};
 

@@ -14,22 +14,22 @@ namespace vandrel {
 
 namespace {
 
-const CompactText& MapOf(const MaterialRec& m, MapKind kind) {
+const CompactText& MapOf(const MaterialRec& m, MapField kind) {
   switch (kind) {
-    case MapKind::Texture:
+    case MapField::Texture:
       return m.TextureMap;
-    case MapKind::Bump:
+    case MapField::Bump:
       return m.BumpMap;
-    case MapKind::Reflection:
+    case MapField::Reflection:
       return m.ReflectionMap;
-    case MapKind::Transparency:
+    case MapField::Transparency:
       return m.TransparencyMap;
   }
   return m.TextureMap;
 }
 
-constexpr std::array<MapKind, 4> kKinds{MapKind::Texture, MapKind::Bump, MapKind::Reflection,
-                                        MapKind::Transparency};
+constexpr std::array<MapField, 4> kKinds{MapField::Texture, MapField::Bump, MapField::Reflection,
+                                         MapField::Transparency};
 
 bool IsMapPath(std::string_view path) { return !path.empty() && !IsNoMap(path); }
 bool IsPlaceholder(const MaterialRec& m) { return m.Name.empty(); }
@@ -50,7 +50,7 @@ std::string Count(int n) { return std::to_string(n); }
 
 }  // namespace
 
-std::vector<std::string> DistinctMapPaths(MapKind kind) {
+std::vector<std::string> DistinctMapPaths(MapField kind) {
   std::vector<std::string> paths;
   std::unordered_set<std::string_view> seen;
   for (const ObjectRec& group : gObjects)

@@ -19,10 +19,11 @@ namespace vandrel {
 // case) is never a map.
 void CollectFileInfo();
 
-enum class MapKind { Texture, Bump, Reflection, Transparency };
+// The four map fields of a material.
+enum class MapField { Texture, Bump, Reflection, Transparency };
 // The distinct map paths of one kind in the material table, in table order,
 // compared exactly as stored.
-std::vector<std::string> DistinctMapPaths(MapKind kind);
+std::vector<std::string> DistinctMapPaths(MapField kind);
 
 // The value labels of the file information window's first page, which the
 // report prints as well.

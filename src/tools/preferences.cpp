@@ -97,25 +97,6 @@ const std::array<int, kFolderBoxCount - 1>& LoadedFolderBoxes() { return kLoadOr
 
 const std::array<AssociationType, kAssociationCount>& AssociationTypes() { return kAssociationTypes; }
 
-PreferencesForm FormFromSettings(const SettingsRec& s) {
-  PreferencesForm form;
-  for (int i = 0; i < kFolderBoxCount; ++i) form.folders[i] = FolderField(s, i);
-  form.thumbDialog = s.CdlgThumb;
-  form.thumbMap = s.MapThumb;
-  form.thumbMain = s.MainThumb;
-  form.autoCorrect = s.AutoCorrect;
-  form.noMap = s.SetNoMap;
-  form.setVersion = s.SetPoserVersion;
-  form.setP5Version = s.SetP5Version;
-  form.versionNumber = s.PVersionNumber;
-  form.p5VersionNumber = s.P5VersionNumber;
-  form.poser4 = s.SaveAsType;
-  form.dos = s.FileSystem;
-  form.reportTime = s.ReportTime;
-  form.disableProperties = s.DisableProperties;
-  return form;
-}
-
 void ApplyForm(const PreferencesForm& form, SettingsRec& s) {
   for (int i = 0; i < kFolderBoxCount; ++i) {
     if (!form.folders[i].empty() && form.folders[i] != kNone) FolderField(s, i) = form.folders[i];

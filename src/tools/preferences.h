@@ -59,8 +59,6 @@ struct PreferencesForm {
   std::optional<std::string> selectedTemplate;  // nullopt: no entry selected
 };
 
-// The form as the window opens it on `settings` (associations all unticked).
-PreferencesForm FormFromSettings(const SettingsRec& settings);
 // What OK copies into the preferences: every folder box that is neither empty
 // nor "none" (others keep the stored folder), the switches, the version
 // numbers as typed, and the template when one is selected.

@@ -65,15 +65,49 @@ TEST(Encoding, PoserTextShownAndTypedBothWays) {
   EXPECT_TRUE(IsMultiByteUtf8("\xF0\x9F\x98\x80"));
   EXPECT_FALSE(IsMultiByteUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
 
-  // Names compare in one form: Unicode, ASCII letters in any case.
+  // Names compare in one form: Unicode, letters in any case.
   EXPECT_EQ(FileNameKey("P\xEA"
                         "che.JPG"),
             FileNameKey("p\xC3\xAA"
                         "che.jpg"));
-  EXPECT_NE(FileNameKey("P\xEA"
+  EXPECT_EQ(FileNameKey("P\xEA"
                         "che.jpg"),
             FileNameKey("P\xC3\x8A"
-                        "CHE.jpg"));  // only ASCII folds
+                        "CHE.jpg"));
+}
+
+// Two characters of Windows-1252 name the same file exactly when they are
+// the same or one is the other's capital, whichever encoding each name is
+// written in; folding keeps the length of the UTF-8 form.
+TEST(Encoding, FileNamesFoldEveryLetterWithTwoCasesInWindows1252) {
+  const auto capitalOf = [](unsigned char b) -> int {
+    if (b >= 'a' && b <= 'z') return b - 32;
+    if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return b - 32;
+    switch (b) {
+      case 0x9A:  // š
+      case 0x9C:  // œ
+      case 0x9E:  // ž
+        return b - 0x10;
+      case 0xFF:  // ÿ
+        return 0x9F;
+      default:
+        return -1;
+    }
+  };
+  const auto partners = [&](unsigned char a, unsigned char b) {
+    return a == b || capitalOf(a) == b || capitalOf(b) == a;
+  };
+  for (int a = 1; a < 256; ++a) {
+    const std::string one = "x" + std::string(1, static_cast<char>(a)) + ".jpg";
+    const std::string unicode = Windows1252ToUtf8(one);
+    EXPECT_EQ(LowerWindows1252Letters(unicode).size(), unicode.size()) << a;
+    for (int b = 1; b < 256; ++b) {
+      const std::string other = "X" + std::string(1, static_cast<char>(b)) + ".JPG";
+      const bool same = partners(static_cast<unsigned char>(a), static_cast<unsigned char>(b));
+      EXPECT_EQ(FileNameKey(one) == FileNameKey(other), same) << a << " " << b;
+      EXPECT_EQ(SameFileName(unicode, Windows1252ToUtf8(other)), same) << a << " " << b;
+    }
+  }
 }
 
 // The one UTF-8 decoder: what it takes and what it refuses (the desktop

@@ -3,6 +3,7 @@
 // a name only UTF-8 can hold, the folder question of Fix, the pose saved as
 // "Über Pose €.pz2" and opened again, its notes and its HTML report.
 #include <QApplication>
+#include <QBuffer>
 #include <QDropEvent>
 #include <QImage>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "common/encoding.h"
 #include "mainwindow/materials_pane.h"
 #include "mainwindow/window_fixture.h"
+#include "maps/poser_paths.h"
 #include "platform/files.h"
 #include "tools/qt/frm_file_info.h"
 
@@ -165,6 +167,32 @@ TEST_F(AccentedNames, PickedTypedAndDroppedMapsAreOneTextAndTheSavedPoseReadsBac
             std::string::npos);
   EXPECT_NE(page.find(kPeachShown.toStdString() + "<br>"), std::string::npos);
   EXPECT_NE(page.find(PoserTextToUtf8(kCherry) + "<br>"), std::string::npos);
+}
+
+// A folder named under a Latin-1 locale ("Caf\xE9", not UTF-8): a picture
+// dropped on a path box and a pose dropped on the window are taken by the
+// bytes of their names, and name their files.
+TEST_F(AccentedNames, DroppedFilesKeepTheBytesOfTheirNames) {
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  QImage(8, 8, QImage::Format_RGB32).save(&buffer, "JPEG");
+  const std::string old = program.write("Caf\xE9/old.jpg", jpeg.toStdString());
+  Select(0);
+  Drop(Box(8), old);
+  EXPECT_EQ(gObjects[0].Materials[0].TextureMap, old);
+  EXPECT_TRUE(FileExists(PoserPathToFilePath(gObjects[0].Materials[0].TextureMap.str())));
+  EXPECT_EQ(Box(8)->text(), QString::fromUtf8((program.path() + "/Caf\xC3\xA9/old.jpg").c_str()));
+  EXPECT_FALSE(Red(Box(8)));
+
+  const std::string pose =
+      program.write("Caf\xE9/doll.pz2",
+                    ReadWholeFile(std::string(VANDREL_TEST_DATA) + "/maps/three_skins.pz2").value_or(""));
+  ui->AnswerMessage(MsgResult::No);  // no save of the changes before another file is opened
+  test::DropFile(window.get(), pose);
+  EXPECT_FALSE(gState.ReadError);
+  EXPECT_EQ(gState.FileName, pose);
+  EXPECT_EQ(Pane().lstMaterials->count(), 3);
 }
 
 }  // namespace

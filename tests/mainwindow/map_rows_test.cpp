@@ -11,8 +11,11 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
 #include <QUrl>
+#include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "common/text.h"
 #include "mainwindow/materials_pane.h"
@@ -182,6 +185,71 @@ TEST_F(MapRows, EveryRowWritesTheSelectedMaterialsAndTheSavedPoseAndNothingSelec
   EXPECT_TRUE(gState.Dirty);
   EXPECT_EQ(gState.LastMapFolder, FolderOf(late));
   EXPECT_EQ(Maps(&MaterialRec::TextureMap), textures);
+}
+
+// How far apart two colours are to the eye (the ratio of their relative
+// luminances: 1 the same, 21 black on white).
+double Contrast(QRgb a, QRgb b) {
+  const auto linear = [](int c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const auto luminance = [&](QRgb c) {
+    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+int Distance(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// The ink of a path box as drawn: of the pixels inside its frame, the one
+// furthest from the box's base colour (a stroke of its text).
+QRgb Ink(QLineEdit* box) {
+  const QImage picture = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb base = box->palette().color(QPalette::Base).rgb();
+  QRgb ink = base;
+  for (int y = 4; y < picture.height() - 4; ++y)
+    for (int x = 4; x < picture.width() - 4; ++x)
+      if (Distance(picture.pixel(x, y), base) > Distance(ink, base)) ink = picture.pixel(x, y);
+  return ink;
+}
+
+TEST_F(MapRows, MissingAndFoundMapsReadInLightAndDarkThemes) {
+  QPalette dark;
+  for (auto [role, color] : {std::pair{QPalette::Window, QColor(0x35, 0x35, 0x35)},
+                             {QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0)},
+                             {QPalette::Base, QColor(0x23, 0x23, 0x23)},
+                             {QPalette::Text, QColor(0xe0, 0xe0, 0xe0)},
+                             {QPalette::Button, QColor(0x35, 0x35, 0x35)},
+                             {QPalette::ButtonText, QColor(0xe0, 0xe0, 0xe0)}})
+    dark.setColor(role, color);
+  const QPalette light = QApplication::style()->standardPalette();
+  MaterialsPane& pane = *window->materials;
+  window->show();
+  for (const QPalette* theme : std::initializer_list<const QPalette*>{&light, &dark}) {
+    window->setPalette(*theme);
+    // A missing texture map and a found bump map, shown as the user selects the material.
+    pane.lstMaterials->clearSelection();
+    pane.lstMaterials->item(0)->setSelected(true);
+    Box(8)->setText(":Runtime:Textures:Vandrel:Gone.jpg");
+    Press(18);
+    Box(9)->setText(":Runtime:Textures:Vandrel:Skin.jpg");
+    Press(19);
+    QApplication::processEvents();
+    const QRgb base = theme->color(QPalette::Base).rgb();
+    const QRgb missing = Ink(Box(8)), found = Ink(Box(9));
+    const bool isDark = theme == &dark;
+    // The missing map in red, which stands out on the base.
+    EXPECT_GT(qRed(missing), qGreen(missing) + 100) << isDark;
+    EXPECT_GT(qRed(missing), qBlue(missing) + 100) << isDark;
+    EXPECT_GE(Contrast(missing, base), 3.0) << isDark;
+    // The found one in the theme's own text colour.
+    EXPECT_LE(Distance(found, theme->color(QPalette::Text).rgb()), 60) << isDark << " " << std::hex << found;
+    EXPECT_GE(Contrast(found, base), 4.5) << isDark;
+  }
 }
 
 }  // namespace

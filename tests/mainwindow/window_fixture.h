@@ -39,10 +39,11 @@ void WhenShown(std::function<void(W&)> act) {
   });
 }
 
-// Drops `file` on `target` as a file manager would, offering a copy.
+// Drops `file` on `target` as a file manager would, offering a copy: its
+// URL holds the bytes of the name, percent-encoded, whatever their encoding.
 inline void DropFile(QWidget* target, const std::string& file) {
   QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QString::fromUtf8(file.c_str()))});
+  data.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(file).toPercentEncoding("/"))});
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &enter);
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -290,5 +290,53 @@ TEST_F(MapSearchTest, AccentedColonPathsInWindows1252FindUtf8FilesInAnyCase) {
   EXPECT_TRUE(host.messages.empty());
 }
 
+// Letters that have two cases in Windows-1252 match in either case, in
+// references written in Windows-1252 or UTF-8 and in names stored in UTF-8
+// or (a folder copied from an old disk) in Latin-1 bytes: the path finds its
+// file at once, a reference to another folder is found by its name after one
+// scan and no folder question, and a later run finds it in the cache file.
+TEST_F(MapSearchTest, LettersOfEitherCaseFindTheirFilesInEitherEncoding) {
+  struct Case {
+    const char* disk;  // the name on disk
+    const char* ref;   // the name a pose gives
+    bool found;
+  };
+  const Case cases[] = {
+      {"\xC3\x89t\xC3\xA9_001.jpg", "\xC9t\xC9_001.jpg", true},  // "Été" for "ÉtÉ" in Windows-1252
+      {"\xC3\xB6l.jpg", "\xC3\x96L.JPG", true},                  // "öl" for "ÖL" in UTF-8
+      {"\xC3\xBFo.jpg", "\x9FO.jpg", true},                      // "ÿ" and "Ÿ"
+      {"\xC5\xA1ki.tif", "\x8AKI.TIF", true},                    // "š" and "Š"
+      {"\xC5\x92uvre.png", "\x9Cuvre.png", true},                // "Œ" and "œ"
+      {"\xC5\xBEivot.bmp", "\xC5\xBDIVOT.bmp", true},            // "ž" and "Ž" in UTF-8
+      {"\xC3\x98re.jpg", "\xF8RE.jpg", true},                    // "Ø" and "ø"
+      {"caf\xE9.jpg", "CAF\xC9.jpg", true},                      // a name in Latin-1 bytes on disk
+      {"1\xC3\x97x.jpg", "1\xF7x.jpg", false},                   // "×" and "÷" are no pair
+      {"gro\xC3\x9Fk.jpg", "GROSSK.jpg", false},                 // "ß" has no capital in Windows-1252
+  };
+  std::vector<std::string> files, maps;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string folder = "Set" + std::to_string(i);
+    files.push_back(tree.write("Poser/Runtime/Textures/" + folder + "/" + cases[i].disk, "x"));
+    const std::string file = PoserPathToFilePath(":Runtime:Textures:" + folder + ":" + cases[i].ref);
+    EXPECT_EQ(file == files[i], cases[i].found) << i << " " << file;
+    maps.push_back(std::string(":Runtime:Textures:Moved:") + cases[i].ref);
+  }
+  const std::vector<std::string> given = maps;
+  Fix(maps);
+  EXPECT_EQ(gScannedFolders, std::vector<std::string>{textures});
+  EXPECT_TRUE(questions.empty());
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(maps[i], cases[i].found ? FilePathToPoserPath(files[i], false) : given[i]) << i;
+
+  // A later run: only the cache files know them.
+  gMapLists = {};
+  ResetMapSearch();
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(FindFile(given[i], host, hooks),
+              cases[i].found ? FilePathToPoserPath(files[i], false) : given[i])
+        << i;
+  EXPECT_TRUE(host.messages.empty());
+}
+
 }  // namespace
 }  // namespace vandrel

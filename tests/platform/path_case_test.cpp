@@ -98,8 +98,9 @@ TEST_F(PathCaseTest, WindowsNamesFindUtf8FilesFirstThenTheirOwnBytes) {
     EXPECT_EQ(FindStoredName(fruits,
                              "P\xCA"
                              "che.jpg"),
-              "")
-        << scoped;  // only ASCII letters fold
+              "p\xC3\xAA"
+              "che.JPG")
+        << scoped;  // accented letters fold as well
   }
   dir_.write(
       "Fr\xC3\xBC"

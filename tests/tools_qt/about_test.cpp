@@ -35,7 +35,9 @@ TEST(About, NamesTheProgramItsVersionAndWhatItBuildsOn) {
   const QStringList credits = about.Label5->text().split('\n');
   ASSERT_EQ(credits.size(), 2);
   EXPECT_TRUE(credits[0].startsWith("Qt 6.") && credits[0].contains("JPEG")) << credits[0].toStdString();
-  EXPECT_TRUE(credits[1].startsWith("stb_image")) << credits[1].toStdString();
+  EXPECT_TRUE(credits[1].startsWith("stb_image") && credits[1].contains("TGA")) << credits[1].toStdString();
+  // PSD pictures are the program's own reader's, not stb_image's.
+  EXPECT_FALSE(credits[0].contains("PSD") || credits[1].contains("PSD")) << credits[1].toStdString();
   // Fits a small screen.
   EXPECT_LE(about.sizeHint().width(), 1366);
   EXPECT_LE(about.sizeHint().height(), 768);

@@ -198,15 +198,6 @@ void setListIndex(QListWidget* list, int row) {
   runHandler(list);
 }
 
-void setTab(QTabBar* tabs, int index) {
-  if (tabs->currentIndex() == index) return;
-  {
-    const QSignalBlocker block(tabs);
-    tabs->setCurrentIndex(index);
-  }
-  runHandler(tabs);
-}
-
 void setSelected(QListWidget* list, int row, bool selected) {
   QListWidgetItem* item = list->item(row);
   if (!item || item->isSelected() == selected) return;

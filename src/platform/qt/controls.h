@@ -70,8 +70,6 @@ void setListIndex(QComboBox* list, int index);
 // Current row of a list box ("ListIndex"), without touching the selection;
 // the handler runs when it changed.
 void setListIndex(QListWidget* list, int row);
-// Chosen tab; the handler runs when it changed.
-void setTab(QTabBar* tabs, int index);
 // Selection of one list-box row; the handler runs when it changed.
 void setSelected(QListWidget* list, int row, bool selected);
 // The whole selection of a list box at once (row i selected when rows[i]),

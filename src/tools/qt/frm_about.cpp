@@ -98,9 +98,10 @@ void FrmAbout::Form_Load() {
   // So does the separator under it (the second one), or two would stand together.
   const QList<QFrame*> lines = findChildren<QFrame*>("Line1", Qt::FindDirectChildrenOnly);
   if (lines.size() == 2) lines[1]->setVisible(false);
-  // The libraries the program is built with and ships on.
+  // The libraries the program is built with and ships on, and what each
+  // does in it (PSD and PCX pictures are read by the program's own readers).
   Label5->setText(QStringLiteral("Qt %1 (The Qt Project): windows, picture decoding and JPEG writing\n"
-                                 "stb_image (Sean Barrett): TGA and PSD pictures that Qt cannot read")
+                                 "stb_image (Sean Barrett): TGA pictures, and pictures that Qt cannot read")
                       .arg(QString::fromLatin1(qVersion())));
 }
 

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "model/model.h"
@@ -26,13 +25,6 @@
 namespace vandrel {
 
 namespace {
-
-std::vector<std::string> DroppedFiles(const QMimeData* data) {
-  std::vector<std::string> paths;
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) paths.push_back(ToUtf8(url.toLocalFile()));
-  return paths;
-}
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption, const char* tip) {
   auto* button = new QPushButton(caption, parent);
@@ -71,7 +63,7 @@ void BatchFileList::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void BatchFileList::dropEvent(QDropEvent* event) {
-  const std::vector<std::string> paths = DroppedFiles(event->mimeData());
+  const std::vector<std::string> paths = DroppedLocalFiles(event->mimeData());
   if (paths.empty() || !AcceptFilesAsCopy(event)) return;
   if (onDrop) onDrop(paths);
 }

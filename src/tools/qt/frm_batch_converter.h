@@ -53,7 +53,6 @@ class FrmBatchConverter : public QWidget {
   QPushButton* Command5 = nullptr;                           // Cancel
 
   const BatchList& list() const { return list_; }
-  bool running() const { return running_; }
 
   void Form_Load();
   void Command1_Click();
