@@ -232,6 +232,9 @@ class FrmMain : public QMainWindow {
   // pose is written as a batch conversion writes it.
   void SetBatchRun(bool on) { batchRun_ = on; }
   bool BatchRun() const { return batchRun_; }
+  // Why the last read (OpenFile) or the last pose written failed, with the
+  // cause the system gave: what a batch run that showed no report tells.
+  const std::string& LastFailure() const { return lastFailure_; }
 
   // The save options as the writer takes them.
   bool DosLineEnds() const;
@@ -315,6 +318,7 @@ class FrmMain : public QMainWindow {
   bool readCancelled_ = false;
   // The last channel read (ReadMorphPoseFile) was cancelled.
   bool channelReadCancelled_ = false;
+  std::string lastFailure_;
 };
 
 }  // namespace vandrel

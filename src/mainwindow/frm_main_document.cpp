@@ -12,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/numbers.h"
 #include "common/text.h"
 #include "mainwindow/channels_pane.h"
 #include "mainwindow/frm_main.h"
@@ -245,6 +246,10 @@ void FrmMain::OpenFile(const std::string& text) {
   UiHost shown;
   const SessionResult session = OpenDocument(request, BatchRun() ? static_cast<Host&>(quiet) : shown, hooks);
   const OpenFileResult& result = session.read;
+  lastFailure_.clear();
+  if (!result.ok && result.errorNumber != 0)
+    lastFailure_ = result.errorDescription + ", error number " + FormatInt(result.errorNumber) +
+                   (result.errorCause.empty() ? std::string() : "\r\n" + result.errorCause);
   if (session.outcome == SessionOutcome::Refused) return;
   if (session.outcome == SessionOutcome::KeptShown) {
     // The document read before is back, with its thumbnails and file names.
@@ -366,6 +371,7 @@ std::string FrmMain::WritePoseFile() {
   const std::string outputPath = CommonDialog1.fileName;
   const PoseWriteResult result = WritePose(SaveChoicesShown(), outputPath, SharedDialog().FileName);
   CommonDialog1.fileName = result.Path;
+  lastFailure_ = result.Error;
   if (result.Error.empty()) WrittenOver(outputPath);
   return result.Error;
 }

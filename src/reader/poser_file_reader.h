@@ -72,6 +72,8 @@ struct OpenFileResult {
   int errorNumber = 0;
   std::string errorDescription;
   int errorStep = 0;
+  // The file and the cause the system gave, where it gave one.
+  std::string errorCause;
   std::string errorReport;
 
   bool setCaption = false;          // caption = `caption`
@@ -123,16 +125,20 @@ inline constexpr const char* kCompressedPoserFile = "This is a compressed Poser 
 std::string NotPoserTextOf(std::string_view bytes);
 // The same for the start of the file at `path` (a NUL further on fails the
 // read itself with the same description); "" also when the file cannot be
-// opened (the read then reports that).
+// opened or is no regular file, which is never opened (the read then
+// reports that).
 std::string NotPoserText(const std::string& path);
 
-// The one error report of a failed read.
-std::string OpenFileErrorReport(const std::string& description, int number, int step);
+// The one error report of a failed read; a cause the system gave follows
+// on a line of its own.
+std::string OpenFileErrorReport(const std::string& description, int number, int step,
+                                const std::string& cause = {});
 
 // Refuses a file that is not Poser text before anything changes: the error
-// report goes through `host`, gState.ReadError is set and true returned.
-// Nothing else of the document or the model changes.
-bool RefuseNonPoserText(const std::string& path, Host& host);
+// report goes through `host` (and into `refusal`, when given),
+// gState.ReadError is set and true returned. Nothing else of the document or
+// the model changes.
+bool RefuseNonPoserText(const std::string& path, Host& host, OpenFileResult* refusal = nullptr);
 
 // Reads the file. Every failure is reported through `host` with the reader's
 // one error report and leaves the document empty.

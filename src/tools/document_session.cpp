@@ -86,7 +86,7 @@ PoseWriteResult WritePose(const SaveChoices& choices, const std::string& outputP
 SessionResult OpenDocument(const SessionRequest& request, Host& host, const SessionHooks& hooks) {
   SessionResult out;
   // A file that is not Poser text is refused before the document is touched.
-  if (request.checkText && RefuseNonPoserText(request.path, host)) {
+  if (request.checkText && RefuseNonPoserText(request.path, host, &out.read)) {
     // As after a cancelled dialog, nothing follows the open: no morph
     // question, no statistics, no map check of the document still open.
     gState.SilentSave = false;

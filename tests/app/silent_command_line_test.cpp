@@ -3,10 +3,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files.h"
@@ -22,13 +28,16 @@ using test::TempDir;
 
 struct ProgramRun {
   int exitCode = -1;
+  bool timedOut = false;  // still running after the time given: ended by the test
   std::string errors, output;
 };
 
 // Runs vandrel with `args` and no display, standard input closed, standard
 // error captured; the program folder is `home`, or with `asUser` the home
-// folder, as for a user without VANDREL_HOME.
-ProgramRun RunVandrel(const std::vector<std::string>& args, const TempDir& home, bool asUser = false) {
+// folder, as for a user without VANDREL_HOME. A run that takes longer than
+// `seconds` is ended.
+ProgramRun RunVandrel(const std::vector<std::string>& args, const TempDir& home, bool asUser = false,
+                      int seconds = 600) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -60,7 +69,16 @@ ProgramRun RunVandrel(const std::vector<std::string>& args, const TempDir& home,
   ProgramRun run;
   if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) == 0) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) {
+        run.timedOut = true;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   posix_spawn_file_actions_destroy(&actions);
@@ -103,6 +121,41 @@ TEST(SilentCommandLine, FailedReadExitsNonZeroWithTheErrorAndWritesNothing) {
   const ProgramRun notPoser = RunVandrel({"-s", library.write("notes.txt", "x")}, home);
   EXPECT_NE(notPoser.exitCode, 0);
   EXPECT_NE(notPoser.errors.find("not a Poser file"), std::string::npos) << notPoser.errors;
+}
+
+// A named pipe is refused at once, never opened (that would wait for a
+// writer for ever), and a pose that cannot be written beside its file is
+// named with the cause the system gives: exit 1, nothing left beside.
+TEST(SilentCommandLine, APipeOrAPoseThatCannotBeWrittenEndsAtOnceWithTheCause) {
+  TempDir home, library;
+  for (const char* name : {"pipe.pz2", "pipe.cr2"}) {
+    const std::string pipe = library.file(name);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const ProgramRun run = RunVandrel({"-s", pipe}, home, false, 60);
+    EXPECT_FALSE(run.timedOut) << name;
+    EXPECT_EQ(run.exitCode, 1) << name << ": " << run.errors;
+    EXPECT_NE(run.errors.find("Path/File access error, error number 75\n  Code line number "),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("Cannot read \"" + pipe + "\": Not a regular file\n"), std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(IsSpecialFile(pipe));
+  }
+  EXPECT_FALSE(FileExists(library.file("pipe.pz2")));
+
+  const std::string figure =
+      library.write("locked.cr2", ReadFileBytes(std::string(VANDREL_TEST_DATA) + "/reader/figure_props.cr2"));
+  const std::string old = "{\nversion\n{\nnumber 4.01\n}\n}\n";
+  const std::string locked = library.write("locked.pz2", old);
+  ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+  const ProgramRun run = RunVandrel({"-s", figure}, home);
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  EXPECT_NE(run.errors.find("Cannot write \"" + locked + "\": " + std::strerror(EACCES)), std::string::npos)
+      << run.errors;
+  EXPECT_EQ(ReadFileBytes(locked), old);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(library.path())) ++files;
+  EXPECT_EQ(files, 4u);  // the two pipes, the figure, the locked pose: no temporary file
 }
 
 // A file that is not Poser text, or that holds nothing to save, is never
