@@ -195,8 +195,8 @@ class FrmMain : public QMainWindow {
   // Without `cutThumbnails` the map thumbnails stay (those of a file read
   // just before).
   void ResetMainWindow(bool cutThumbnails = true);
-  // The window after a failed read or a batch run: no document, the material
-  // controls off, both "Don't save" boxes ticked and disabled.
+  // The window after a batch run: no document, the material controls off,
+  // both "Don't save" boxes ticked and disabled.
   void LeaveDocumentEmpty();
   // Neither materials nor channels would be written (both left out or none).
   bool NothingToSave() const;

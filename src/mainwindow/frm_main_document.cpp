@@ -259,19 +259,13 @@ void FrmMain::OpenFile(const std::string& text) {
     return;
   }
 
+  // A read that failed kept the document in view (above). An import that
+  // failed or brought no materials leaves the window as it was; the import
+  // puts the document back.
+  if (!result.ok) return;
   if (gImportMode) {
-    // An import that failed or brought no materials leaves the window as it
-    // was; the import puts the document back.
-    if (!result.ok || result.noMaterialData) return;
+    if (result.noMaterialData) return;
     prepareMaterialControls();
-  }
-  if (!result.ok) {
-    // The report was shown; the document is left empty and nothing is saved.
-    // The caption names the file that failed, not the one read before it.
-    gState.SilentSave = false;
-    LeaveDocumentEmpty();
-    SetDocumentCaption(path);
-    return;
   }
   // The required-version box's change handling marks the document changed;
   // a load ends unchanged (an import changed).

@@ -12,19 +12,16 @@
 //     as wanted; the host shows the progress window and the messages (a
 //     batch run's host shows nothing). Unless gImportMode the open
 //     document's data and map thumbnails are set aside meanwhile: a read
-//     that ends cut off or out of memory puts them back and leaves the
-//     window as it was.
+//     that fails, for whatever reason, puts them back and leaves the window
+//     as it was.
 //  4. Unless gImportMode: reset the controls (ResetMainWindow, which calls
 //     ResetDocument) over the document they showed, keep the stock pictures
 //     and those of the read. Then EnableMaterialControlsAfterLoad, and
 //     "Don't save materials" enabled and cleared (events off).
 //  5. Apply the result: caption, required-version box, object list (mirror
 //     gObjectList; select entry 0 and fill the material list), the check
-//     boxes, the buttons and menus, the default template, gDlg.FileName. On
-//     failure (ok false, the report already shown): DisableMaterialControls,
-//     object list and material buttons disabled, both "Don't save" boxes
-//     ticked and disabled. A silentSavePath: write the material pose there
-//     and end the program.
+//     boxes, the buttons and menus, the default template, gDlg.FileName. A
+//     silentSavePath: write the material pose there and end the program.
 #pragma once
 
 #include <functional>

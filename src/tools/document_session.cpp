@@ -19,18 +19,6 @@
 
 namespace vandrel {
 
-namespace {
-
-// A read that ended cut off or out of memory has nothing to show in place of
-// the shown document, which stays; every other failure leaves no document.
-bool KeepsShownDocument(const OpenFileResult& result) {
-  for (const ReadFault& fault : {CutOffFault(), OutOfMemoryFault()})
-    if (result.errorNumber == fault.number && result.errorDescription == fault.description) return true;
-  return false;
-}
-
-}  // namespace
-
 // ---- Rules of the document's text fields ----------------------------------------------
 
 std::string OneLineText(std::string_view poserText) {
@@ -122,9 +110,12 @@ SessionResult OpenDocument(const SessionRequest& request, Host& host, const Sess
   else
     read(host);
 
-  if (shown && !out.read.ok && KeepsShownDocument(out.read)) {
-    // The report was shown. Nothing of the read stays, and nothing follows
-    // it (no morph question, statistics or map check), as after a refusal.
+  if (shown && !out.read.ok) {
+    // A read that failed, whatever the reason (unreadable, gone, cut off,
+    // not Poser text, out of memory), has nothing to show in place of the
+    // shown document, which stays with its name and its changes. The report
+    // was shown. Nothing of the read stays, and nothing follows it (no morph
+    // question, statistics or map check), as after a refusal.
     shown->PutBack(true);
     gState.ReadError = true;
     gState.SilentSave = false;
