@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "common/numbers.h"
@@ -379,7 +380,15 @@ void FrmMain::CollectFileInfo() {
     CollectFileInfoHook();
     return;
   }
-  vandrel::CollectFileInfo();
+  try {
+    vandrel::CollectFileInfo();
+  } catch (const std::bad_alloc&) {
+    // No statistics of this file: File Information stays off until a file
+    // is counted, rather than show those of the file before.
+    mnuFileInfo->setEnabled(false);
+    materials->TellOutOfMemory();
+    return;
+  }
   mnuFileInfo->setEnabled(true);
 }
 

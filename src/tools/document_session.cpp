@@ -1,5 +1,6 @@
 #include "tools/document_session.h"
 
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -238,9 +239,18 @@ void WindowlessDocument::Save(const SessionResult& result) {
   const std::string& path = result.read.silentSavePath;
   if (result.outcome != SessionOutcome::Read || path.empty()) return;
   gDlg.FileName = path;
-  SaveSilently(
-      path, NothingToWrite(choices_.noMaterials, choices_.noChannels),
-      [this, &path] { return WritePose(choices_, path, gDlg.FileName).Error; }, host_);
+  try {
+    SaveSilently(
+        path, NothingToWrite(choices_.noMaterials, choices_.noChannels),
+        [this, &path] { return WritePose(choices_, path, gDlg.FileName).Error; }, host_);
+  } catch (const std::bad_alloc&) {
+    // Out of memory on the way to the write (the writer tells its own):
+    // nothing was written, the program ends saying so.
+    host_.Message(kOutOfMemoryReport, "Vandrel", MsgButtons::OK, MsgIcon::Exclamation);
+    gState.SilentSave = false;
+    gSilentSaveWritten = false;
+    gEndProgram = true;
+  }
 }
 
 }  // namespace vandrel
