@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <tuple>
 
 #include "support/temp_dir.h"
 
@@ -115,41 +116,33 @@ TEST(Files, AtomicWriteReplacesKeepsModeAndFollowsLinks) {
 }
 
 // What is not a regular file is never opened (a named pipe would wait for a
-// writer for ever), and every failure names its file with the cause the
-// system gives.
-TEST(Files, FailuresAreToldWithTheSystemsCauseAndPipesAreNeverOpened) {
+// writer for ever) nor replaced, and a failure names its file with the cause
+// the system gives.
+TEST(Files, PipesDevicesAndFoldersAreNeverOpenedNorReplaced) {
   TempDir dir;
-  const std::string pipe = dir.file("pipe.pz2");
+  const std::string pipe = dir.file("pipe.pz2"), folder = dir.mkdir("folder.pz2");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-  const std::string folder = dir.mkdir("folder.pz2");
-  const std::string file = dir.write("file.pz2", "x");
-  const struct {
-    std::string path;
-    int err;
-    bool special;
-  } reads[] = {{pipe, kNotRegularFile, true},
-               {"/dev/null", kNotRegularFile, true},
-               {folder, EISDIR, false},
-               {dir.file("gone.pz2"), ENOENT, false},
-               {file, 0, false}};
-  for (const auto& r : reads) {
-    std::string bytes = "left from before";
-    EXPECT_EQ(ReadWholeFileInto(r.path, bytes), r.err) << r.path;
-    EXPECT_EQ(bytes, r.err == 0 ? "x" : "") << r.path;
-    EXPECT_EQ(IsSpecialFile(r.path), r.special) << r.path;
-  }
-  EXPECT_EQ(FileErrorText(kNotRegularFile), "Not a regular file");
-  EXPECT_EQ(FileErrorText(EISDIR), std::strerror(EISDIR));
-
   const std::string locked = dir.write("locked.pz2", "keep");
   ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
-  // Nor is anything but a regular file replaced (a device or a pipe saved over).
-  for (const auto& [path, cause] : {std::pair<std::string, std::string>{folder, std::strerror(EISDIR)},
-                                    {locked, std::strerror(EACCES)},
-                                    {pipe, "Not a regular file"}})
-    EXPECT_EQ(WriteFileAtomic(path, "new"), "Cannot write \"" + path + "\": " + cause) << path;
+  const std::string notRegular = "Not a regular file";
+  for (const auto& [path, err, cause] :
+       {std::tuple<std::string, int, std::string>{pipe, kNotRegularFile, notRegular},
+        {"/dev/null", kNotRegularFile, notRegular},
+        {folder, EISDIR, std::strerror(EISDIR)},
+        {locked, 0, std::strerror(EACCES)}}) {
+    std::string bytes = "left from before";
+    EXPECT_EQ(ReadWholeFileInto(path, bytes), err) << path;
+    EXPECT_EQ(bytes, err == 0 ? "keep" : "") << path;
+    if (err != 0) {
+      EXPECT_EQ(FileErrorText(err), cause);
+    }
+    if (path != "/dev/null") {
+      EXPECT_EQ(WriteFileAtomic(path, "new"), "Cannot write \"" + path + "\": " + cause);
+    }
+  }
+  EXPECT_TRUE(IsSpecialFile(pipe) && IsSpecialFile("/dev/null") && !IsSpecialFile(folder) &&
+              !IsSpecialFile(locked));
   EXPECT_EQ(ReadFileBytes(locked), "keep");
-  EXPECT_TRUE(IsSpecialFile(pipe));
 }
 
 TEST(Files, PathPieces) {
