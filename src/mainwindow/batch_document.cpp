@@ -64,6 +64,8 @@ void ConnectBatchConverter(FrmMain& window, FrmBatchConverter::ProgressFactory p
   });
 }
 
+std::string MainWindowBatchDocument::Failure() { return window_.LastFailure(); }
+
 void MainWindowBatchDocument::Yield() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 }  // namespace vandrel

@@ -23,6 +23,7 @@ class MainWindowBatchDocument : public BatchDocument {
   bool SaveCopy(const std::string& path) override;
   void ResetAfterRun() override;
   void Yield() override;
+  std::string Failure() override;
 
  private:
   FrmMain& window_;

@@ -60,12 +60,17 @@ bool FrmFigure::Form_Load() {
     outcome = ReadFigureFile(calls_.DialogFileName(), *host, file_);
   }
   if (outcome != FigureListOutcome::Listed) {
+    const std::string unreadable = std::move(file_.Unreadable);
     file_ = FigureFile{};
     // Esc in the progress window is the user's choice, not a damaged file;
-    // a file that is not Poser text at all gets the reader's refusal.
+    // a file that is not Poser text at all gets the reader's refusal, and
+    // one that could not be read says why.
     if (outcome == FigureListOutcome::NotValid) {
       UiHost shown;
-      if (!RefuseNonPoserText(calls_.DialogFileName(), shown))
+      if (!unreadable.empty())
+        Ui().MessageBox(std::string(kNotCharacterFile) + "\r\n" + unreadable, "", MsgButtons::OK,
+                        MsgIcon::Exclamation);
+      else if (!RefuseNonPoserText(calls_.DialogFileName(), shown))
         Ui().MessageBox(kNotCharacterFile, "", MsgButtons::OK, MsgIcon::Exclamation);
     } else if (outcome == FigureListOutcome::OutOfMemory) {
       Ui().MessageBox(kOutOfMemoryReport, "", MsgButtons::OK, MsgIcon::Exclamation);

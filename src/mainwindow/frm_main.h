@@ -197,8 +197,8 @@ class FrmMain : public QMainWindow {
   // Without `cutThumbnails` the map thumbnails stay (those of a file read
   // just before).
   void ResetMainWindow(bool cutThumbnails = true);
-  // The window after a failed read or a batch run: no document, the material
-  // controls off, both "Don't save" boxes ticked and disabled.
+  // The window after a batch run: no document, the material controls off,
+  // both "Don't save" boxes ticked and disabled.
   void LeaveDocumentEmpty();
   // Neither materials nor channels would be written (both left out or none).
   bool NothingToSave() const;
@@ -234,6 +234,9 @@ class FrmMain : public QMainWindow {
   // pose is written as a batch conversion writes it.
   void SetBatchRun(bool on) { batchRun_ = on; }
   bool BatchRun() const { return batchRun_; }
+  // Why the last read (OpenFile) or the last pose written failed, with the
+  // cause the system gave: what a batch run that showed no report tells.
+  const std::string& LastFailure() const { return lastFailure_; }
 
   // The save options as the writer takes them.
   bool DosLineEnds() const;
@@ -317,6 +320,7 @@ class FrmMain : public QMainWindow {
   bool readCancelled_ = false;
   // The last channel read (ReadMorphPoseFile) was cancelled.
   bool channelReadCancelled_ = false;
+  std::string lastFailure_;
 };
 
 }  // namespace vandrel

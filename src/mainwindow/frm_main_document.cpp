@@ -10,8 +10,10 @@
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 
+#include "common/numbers.h"
 #include "common/text.h"
 #include "mainwindow/channels_pane.h"
 #include "mainwindow/frm_main.h"
@@ -245,6 +247,10 @@ void FrmMain::OpenFile(const std::string& text) {
   UiHost shown;
   const SessionResult session = OpenDocument(request, BatchRun() ? static_cast<Host&>(quiet) : shown, hooks);
   const OpenFileResult& result = session.read;
+  lastFailure_.clear();
+  if (!result.ok && result.errorNumber != 0)
+    lastFailure_ = result.errorDescription + ", error number " + FormatInt(result.errorNumber) +
+                   (result.errorCause.empty() ? std::string() : "\r\n" + result.errorCause);
   if (session.outcome == SessionOutcome::Refused) return;
   if (session.outcome == SessionOutcome::KeptShown) {
     // The document read before is back, with its thumbnails and file names.
@@ -254,19 +260,13 @@ void FrmMain::OpenFile(const std::string& text) {
     return;
   }
 
+  // A read that failed kept the document in view (above). An import that
+  // failed or brought no materials leaves the window as it was; the import
+  // puts the document back.
+  if (!result.ok) return;
   if (gImportMode) {
-    // An import that failed or brought no materials leaves the window as it
-    // was; the import puts the document back.
-    if (!result.ok || result.noMaterialData) return;
+    if (result.noMaterialData) return;
     prepareMaterialControls();
-  }
-  if (!result.ok) {
-    // The report was shown; the document is left empty and nothing is saved.
-    // The caption names the file that failed, not the one read before it.
-    gState.SilentSave = false;
-    LeaveDocumentEmpty();
-    SetDocumentCaption(path);
-    return;
   }
   // The required-version box's change handling marks the document changed;
   // a load ends unchanged (an import changed).
@@ -366,6 +366,7 @@ std::string FrmMain::WritePoseFile() {
   const std::string outputPath = CommonDialog1.fileName;
   const PoseWriteResult result = WritePose(SaveChoicesShown(), outputPath, SharedDialog().FileName);
   CommonDialog1.fileName = result.Path;
+  lastFailure_ = result.Error;
   if (result.Error.empty()) WrittenOver(outputPath);
   return result.Error;
 }
@@ -379,7 +380,15 @@ void FrmMain::CollectFileInfo() {
     CollectFileInfoHook();
     return;
   }
-  vandrel::CollectFileInfo();
+  try {
+    vandrel::CollectFileInfo();
+  } catch (const std::bad_alloc&) {
+    // No statistics of this file: File Information stays off until a file
+    // is counted, rather than show those of the file before.
+    mnuFileInfo->setEnabled(false);
+    materials->TellOutOfMemory();
+    return;
+  }
   mnuFileInfo->setEnabled(true);
 }
 

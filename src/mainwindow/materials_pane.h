@@ -159,8 +159,11 @@ class MaterialsPane : public QWidget {
   // light's or camera's goes before the first such entry, anything else at
   // the end.
   void AddFigureListItem(const std::string& name, int position);
-  // Rebuilds cmbFigures from gObjectList, keeping the chosen index.
+  // Rebuilds cmbFigures from gObjectList, keeping the chosen index. When the
+  // memory runs out it (and FillMaterialList) leaves its list empty and says so.
   void MirrorObjectList();
+  // The out-of-memory report of a list that could not be filled.
+  void TellOutOfMemory();
 
   // ---- Lists and the display. -----------------------------------------------
   // Lists the materials of the chosen object, selecting the first.

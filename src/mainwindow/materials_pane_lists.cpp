@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 #include <algorithm>
+#include <new>
 #include <optional>
 
 #include "common/text.h"
@@ -19,6 +20,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/qt_ui.h"
 #include "reader/material_parser.h"
+#include "reader/read_fault.h"
 
 namespace vandrel {
 
@@ -45,11 +47,25 @@ void MaterialsPane::AddFigureListItem(const std::string& name, int position) {
 void MaterialsPane::MirrorObjectList() {
   const int chosen = cmbFigures->currentIndex();
   controls::clear(cmbFigures);
-  for (const CompactText& name : gObjectList) controls::addItem(cmbFigures, FromPoserText(name.str()));
+  try {
+    controls::ensureRoomForRows(gObjectList.size());
+    for (const CompactText& name : gObjectList) controls::addItem(cmbFigures, FromPoserText(name.str()));
+  } catch (const std::bad_alloc&) {
+    // No object is chosen: the editors change nothing until it is listed again.
+    controls::clear(cmbFigures);
+    ClearMaterialPanel();
+    TellOutOfMemory();
+    return;
+  }
   if (chosen >= 0 && chosen < cmbFigures->count()) {
     const QSignalBlocker block(cmbFigures);
     cmbFigures->setCurrentIndex(chosen);
   }
+}
+
+void MaterialsPane::TellOutOfMemory() {
+  // A batch run shows none of the window's messages.
+  if (!main_.BatchRun()) Ui().MessageBox(kOutOfMemoryReport, "", MsgButtons::OK, MsgIcon::Exclamation);
 }
 
 // ---- The chosen group and the selection -------------------------------------------
@@ -115,11 +131,21 @@ void MaterialsPane::FillMaterialList() {
   controls::clear(lstMaterials);
   const ObjectRec* group = ChosenGroup();
   if (!group) return;
-  QStringList names;
-  names.reserve(static_cast<qsizetype>(group->Materials.size()));
-  for (const MaterialRec& material : group->Materials) names << FromPoserText(material.Name.str());
-  controls::addItems(lstMaterials, names);
-  if (lstMaterials->count() > 0) controls::setSelected(lstMaterials, 0, true);
+  try {
+    controls::ensureRoomForRows(group->Materials.size());
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(group->Materials.size()));
+    for (const MaterialRec& material : group->Materials) names << FromPoserText(material.Name.str());
+    controls::addItems(lstMaterials, names);
+    if (lstMaterials->count() > 0) controls::setSelected(lstMaterials, 0, true);
+  } catch (const std::bad_alloc&) {
+    // The list stays empty (a list the memory ran out in is emptied by a
+    // reset of its model): no material is shown, selected or edited.
+    ClearMaterialPanel();
+    cmdDeleteMaterials->setEnabled(false);
+    cmdInvertSel->setEnabled(false);
+    TellOutOfMemory();
+  }
 }
 
 void MaterialsPane::lstMaterials_Click() {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <random>
 
 namespace vandrel {
@@ -70,6 +71,21 @@ bool FolderExists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsSpecialFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+std::string FileErrorText(int err) { return err == kNotRegularFile ? "Not a regular file" : ErrnoText(err); }
+
+std::string CannotReadText(const std::string& path, const std::string& cause) {
+  return "Cannot read \"" + path + "\": " + cause;
+}
+
+std::string CannotWriteText(const std::string& path, const std::string& cause) {
+  return "Cannot write \"" + path + "\": " + cause;
+}
+
 namespace {
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 }  // namespace
@@ -97,28 +113,52 @@ std::string CopyOfLargeText(std::string_view bytes, const std::function<bool()>&
   return copy;
 }
 
+namespace {
+
+// A file descriptor closed when it goes, also when an allocation fails.
+class OpenFd {
+ public:
+  explicit OpenFd(int fd) : fd_(fd) {}
+  ~OpenFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFd(const OpenFd&) = delete;
+  OpenFd& operator=(const OpenFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// What a read gives for what is not a regular file.
+int NotRegular(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile; }
+
+}  // namespace
+
 int ReadWholeFileInto(const std::string& path, std::string& bytes, const std::function<bool()>& stop,
                       std::size_t stopEvery) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  // Looked at before it is opened: opening a named pipe waits for a writer,
+  // and a device is no file to read whole.
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = S_ISREG(st.st_mode) ? errno : EISDIR;
-    ::close(fd);
-    return err;
-  }
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  AdviseLargePages(bytes.data(), bytes.capacity());
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return NotRegular(st);
+  // Opened without waiting, should the name have become a pipe meanwhile
+  // (a regular file reads as usual).
+  const OpenFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) return errno;
+  if (::fstat(fd.get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return NotRegular(st);
   // A piece small enough to stay in the cache between the read and the copy.
   constexpr std::size_t kPiece = std::size_t{256} << 10;
   std::unique_ptr<char[]> piece(new char[kPiece]);
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  AdviseLargePages(bytes.data(), bytes.capacity());
   for (;;) {
-    const ssize_t n = ::read(fd, piece.get(), kPiece);
+    const ssize_t n = ::read(fd.get(), piece.get(), kPiece);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int err = errno;
-      ::close(fd);
       bytes.clear();
       return err;
     }
@@ -126,7 +166,6 @@ int ReadWholeFileInto(const std::string& path, std::string& bytes, const std::fu
     bytes.append(piece.get(), static_cast<std::size_t>(n));
     if (stop && stopEvery > 0 && bytes.size() % stopEvery < static_cast<std::size_t>(n) && stop()) break;
   }
-  ::close(fd);
   return 0;
 }
 
@@ -149,8 +188,9 @@ AtomicFile::AtomicFile(const std::string& path) : path_(path) {
   struct stat old {};
   hadOld_ = ::stat(target_.c_str(), &old) == 0;
   mode_ = old.st_mode & 07777;
-  if (hadOld_ && S_ISDIR(old.st_mode)) {
-    error_ = "Cannot write \"" + path + "\": it is a folder.";
+  // Only a regular file is replaced: never a folder, a device or a pipe.
+  if (hadOld_ && !S_ISREG(old.st_mode)) {
+    error_ = CannotWriteText(path, FileErrorText(NotRegular(old)));
     return;
   }
   // A file the user may not write is never replaced, as a plain write would
@@ -158,7 +198,7 @@ AtomicFile::AtomicFile(const std::string& path) : path_(path) {
   // every user (the super-user too).
   if (hadOld_ &&
       (::access(target_.c_str(), W_OK) != 0 || (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
-    error_ = "Cannot write \"" + path + "\": the file is read-only.";
+    error_ = CannotWriteText(path, ErrnoText(EACCES));
     return;
   }
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
@@ -181,7 +221,7 @@ void AtomicFile::Abandon() {
 bool AtomicFile::Write(std::string_view bytes) {
   if (!error_.empty()) return false;
   if (const int err = WriteAll(fd_, bytes.data(), bytes.size())) {
-    error_ = "Cannot write \"" + path_ + "\": " + ErrnoText(err);
+    error_ = CannotWriteText(path_, ErrnoText(err));
     Abandon();
     return false;
   }
@@ -209,7 +249,7 @@ std::string AtomicFile::Commit(bool sync) {
   if (!err && ::rename(temp_.c_str(), target_.c_str()) != 0) err = errno;
   if (err) {
     ::unlink(temp_.c_str());
-    error_ = "Cannot write \"" + path_ + "\": " + ErrnoText(err);
+    error_ = CannotWriteText(path_, ErrnoText(err));
     return error_;
   }
   if (!sync) return {};
@@ -223,9 +263,14 @@ std::string AtomicFile::Commit(bool sync) {
 }
 
 std::string WriteFileAtomic(const std::string& path, const std::string& bytes, bool sync) {
-  AtomicFile file(path);
-  file.Write(bytes);
-  return file.Commit(sync);
+  try {
+    AtomicFile file(path);
+    file.Write(bytes);
+    return file.Commit(sync);
+  } catch (const std::bad_alloc&) {
+    // The temporary file went with `file`.
+    return CannotWriteText(path, kOutOfMemoryCause);
+  }
 }
 
 std::string FileNameOf(const std::string& path) {

@@ -13,13 +13,31 @@ namespace vandrel {
 // True only for a regular file / only for a folder; symbolic links are followed.
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
+// True for something that is there but is neither a regular file nor a
+// folder: a named pipe, a device, a socket.
+bool IsSpecialFile(const std::string& path);
+
+// What a read gives for a named pipe, a device or a socket, which it never
+// opens (opening a pipe waits for a writer).
+inline constexpr int kNotRegularFile = -1;
+// The cause of a failed read or write as the system words it ("Permission
+// denied", "Is a directory"), for an errno or kNotRegularFile.
+std::string FileErrorText(int err);
+// "Cannot read "<path>": <cause>" and "Cannot write "<path>": <cause>": a
+// failure named with its file.
+std::string CannotReadText(const std::string& path, const std::string& cause);
+std::string CannotWriteText(const std::string& path, const std::string& cause);
+// The cause told when the memory ran out.
+inline constexpr const char* kOutOfMemoryCause = "Out of memory";
 
 // Whole file as bytes; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 // The same into `bytes`, read in pieces into memory of the file's size (never
 // zero-filled first, backed by large pages where the system allows, made
-// present at most a little ahead of what was read): 0, or
-// the errno of the failure (EISDIR for anything that is not a regular file).
+// present at most a little ahead of what was read): 0, or the errno of the
+// failure (EISDIR for a folder, kNotRegularFile for another file that is not
+// a regular one; neither is opened). Throws std::bad_alloc when the memory
+// for the file cannot be had; nothing stays open then.
 // `stop`, when given, is asked after every `stopEvery` bytes (a long read
 // lets the windows repaint there); true ends the read with what it has.
 int ReadWholeFileInto(const std::string& path, std::string& bytes, const std::function<bool()>& stop = {},
@@ -41,8 +59,10 @@ std::string CopyOfLargeText(std::string_view bytes, const std::function<bool()>&
 // over the target, so a failure never leaves a half-written file or destroys
 // the old one. The new file keeps the old one's permissions; a symbolic link
 // stays and the file it points to is replaced. A file the user may not write
-// (or that has no write permission at all) is refused, never replaced.
-// Returns an error text, empty on success. With `sync` off the data is not
+// (or that has no write permission at all) is refused, never replaced, and
+// so is a folder, a device or a pipe of that name.
+// Returns an error text, empty on success ("Cannot write "<path>": <cause>";
+// out of memory too). With `sync` off the data is not
 // forced to the disk before the rename (many small files written in a row,
 // such as a report's pictures): still never half-written, only not proof
 // against a power cut.

@@ -30,8 +30,8 @@ std::string ReadFileText(const std::string& path, const std::function<bool()>& s
   };
   const auto stopOrNul = [&] { return (refuseNul && look()) || (stop && stop()); };
   const int err = ReadWholeFileInto(path, text, stopOrNul, refuseNul ? kNulLookPiece : kReadPiece);
-  if (err == ENOENT || err == ENOTDIR) throw FileNotFoundFault();
-  if (err != 0) throw FileAccessFault();
+  if (err == ENOENT || err == ENOTDIR) throw FileNotFoundFault(CannotReadText(path, FileErrorText(err)));
+  if (err != 0) throw FileAccessFault(CannotReadText(path, FileErrorText(err)));
   if (refuseNul && look()) throw NotPoserTextFault(kNotPoserText);
   return text;
 }

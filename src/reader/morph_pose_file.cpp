@@ -9,7 +9,6 @@
 
 #include "common/text.h"
 #include "model/model.h"
-#include "platform/files.h"
 #include "reader/actor_switches.h"
 #include "reader/channel_scan.h"
 #include "reader/delta_removal.h"
@@ -26,7 +25,9 @@ MorphPoseReadResult& Failure(MorphPoseReadResult& result, const ReadFault& fault
   result.Outcome = MorphPoseOutcome::Failed;
   result.ErrorNumber = fault.number;
   result.ErrorDescription = fault.description;
-  host.Message(kMorphDataNotFound, fault.description, MsgButtons::OK, MsgIcon::Exclamation);
+  host.Message(
+      fault.cause.empty() ? std::string(kMorphDataNotFound) : kMorphDataNotFound + ("\r\n" + fault.cause),
+      fault.description, MsgButtons::OK, MsgIcon::Exclamation);
   return result;
 }
 
@@ -84,11 +85,11 @@ class MorphPoseReader {
     std::string_view source = options_.Text;
     if (fromFile) {
       bool cancelled = false;
-      if (!FileExists(options_.FileName)) throw FileNotFoundFault();
+      // What is not a regular file is refused unopened, with its cause.
       try {
         file = ReadFileText(options_.FileName, [&] { return cancelled = host_.CancelRequested(); });
-      } catch (const ReadFault&) {
-        throw FileNotFoundFault();
+      } catch (const ReadFault& fault) {
+        throw FileNotFoundFault(fault.cause);
       }
       if (cancelled) throw CancelledRead{};
       source = file;

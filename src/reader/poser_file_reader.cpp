@@ -185,17 +185,20 @@ std::string NotPoserTextOf(std::string_view bytes) {
 }
 
 std::string NotPoserText(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // What is not a regular file is never opened here (opening a named pipe
+  // waits for a writer): the read refuses it with the cause.
+  if (!FileExists(path)) return {};
+  // The start decides; a NUL further on is found by the read itself, in the
+  // bytes it holds anyway (LoadData), so the file is not read twice.
+  constexpr std::size_t kStart = std::size_t{64} << 10;
+  std::unique_ptr<char[]> start(new char[kStart]);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return {};
   }
-  // The start decides; a NUL further on is found by the read itself, in the
-  // bytes it holds anyway (LoadData), so the file is not read twice.
-  constexpr std::size_t kStart = std::size_t{64} << 10;
-  std::unique_ptr<char[]> start(new char[kStart]);
   std::size_t got = 0;
   while (got < kStart) {
     const ssize_t n = ::read(fd, start.get() + got, kStart - got);
@@ -207,9 +210,10 @@ std::string NotPoserText(const std::string& path) {
   return NotPoserTextOf(std::string_view(start.get(), got));
 }
 
-std::string OpenFileErrorReport(const std::string& description, int number, int step) {
+std::string OpenFileErrorReport(const std::string& description, int number, int step,
+                                const std::string& cause) {
   return "Error in the OpenFile function\r\n" + description + ", error number " + FormatInt(number) +
-         "\r\nCode line number " + FormatInt(step);
+         "\r\nCode line number " + FormatInt(step) + (cause.empty() ? std::string() : "\r\n" + cause);
 }
 
 namespace {
@@ -230,10 +234,11 @@ OpenFileResult Refusal(const std::string& why, Host& host) {
 
 }  // namespace
 
-bool RefuseNonPoserText(const std::string& path, Host& host) {
+bool RefuseNonPoserText(const std::string& path, Host& host, OpenFileResult* refusal) {
   const std::string why = NotPoserText(path);
   if (why.empty()) return false;
-  Refusal(why, host);
+  OpenFileResult result = Refusal(why, host);
+  if (refusal) *refusal = std::move(result);
   return true;
 }
 
@@ -359,6 +364,7 @@ OpenFileResult ReadPoserFile(const OpenFileOptions& options, Host& host) {
   } catch (const ReadFault& fault) {
     result.errorNumber = fault.number;
     result.errorDescription = fault.description;
+    result.errorCause = fault.cause;
   } catch (const std::bad_alloc&) {
     const ReadFault fault = OutOfMemoryFault();
     result.errorNumber = fault.number;
@@ -369,12 +375,14 @@ OpenFileResult ReadPoserFile(const OpenFileOptions& options, Host& host) {
     OpenFileResult failed;
     failed.errorNumber = result.errorNumber;
     failed.errorDescription = std::move(result.errorDescription);
+    failed.errorCause = std::move(result.errorCause);
     failed.setCaption = result.setCaption;
     failed.caption = std::move(result.caption);
     result = std::move(failed);
     result.errorStep = rs.step;
     gState.ReadError = true;
-    result.errorReport = OpenFileErrorReport(result.errorDescription, result.errorNumber, result.errorStep);
+    result.errorReport =
+        OpenFileErrorReport(result.errorDescription, result.errorNumber, result.errorStep, result.errorCause);
     host.Message(result.errorReport, kProgramTitle, MsgButtons::OK, MsgIcon::Exclamation);
     ResetDocument();
     result.channelsOff = true;

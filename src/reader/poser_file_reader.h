@@ -12,19 +12,16 @@
 //     as wanted; the host shows the progress window and the messages (a
 //     batch run's host shows nothing). Unless gImportMode the open
 //     document's data and map thumbnails are set aside meanwhile: a read
-//     that ends cut off or out of memory puts them back and leaves the
-//     window as it was.
+//     that fails, for whatever reason, puts them back and leaves the window
+//     as it was.
 //  4. Unless gImportMode: reset the controls (ResetMainWindow, which calls
 //     ResetDocument) over the document they showed, keep the stock pictures
 //     and those of the read. Then EnableMaterialControlsAfterLoad, and
 //     "Don't save materials" enabled and cleared (events off).
 //  5. Apply the result: caption, required-version box, object list (mirror
 //     gObjectList; select entry 0 and fill the material list), the check
-//     boxes, the buttons and menus, the default template, gDlg.FileName. On
-//     failure (ok false, the report already shown): DisableMaterialControls,
-//     object list and material buttons disabled, both "Don't save" boxes
-//     ticked and disabled. A silentSavePath: write the material pose there
-//     and end the program.
+//     boxes, the buttons and menus, the default template, gDlg.FileName. A
+//     silentSavePath: write the material pose there and end the program.
 #pragma once
 
 #include <functional>
@@ -72,6 +69,8 @@ struct OpenFileResult {
   int errorNumber = 0;
   std::string errorDescription;
   int errorStep = 0;
+  // The file and the cause the system gave, where it gave one.
+  std::string errorCause;
   std::string errorReport;
 
   bool setCaption = false;          // caption = `caption`
@@ -123,16 +122,20 @@ inline constexpr const char* kCompressedPoserFile = "This is a compressed Poser 
 std::string NotPoserTextOf(std::string_view bytes);
 // The same for the start of the file at `path` (a NUL further on fails the
 // read itself with the same description); "" also when the file cannot be
-// opened (the read then reports that).
+// opened or is no regular file, which is never opened (the read then
+// reports that).
 std::string NotPoserText(const std::string& path);
 
-// The one error report of a failed read.
-std::string OpenFileErrorReport(const std::string& description, int number, int step);
+// The one error report of a failed read; a cause the system gave follows
+// on a line of its own.
+std::string OpenFileErrorReport(const std::string& description, int number, int step,
+                                const std::string& cause = {});
 
 // Refuses a file that is not Poser text before anything changes: the error
-// report goes through `host`, gState.ReadError is set and true returned.
-// Nothing else of the document or the model changes.
-bool RefuseNonPoserText(const std::string& path, Host& host);
+// report goes through `host` (and into `refusal`, when given),
+// gState.ReadError is set and true returned. Nothing else of the document or
+// the model changes.
+bool RefuseNonPoserText(const std::string& path, Host& host, OpenFileResult* refusal = nullptr);
 
 // Reads the file. Every failure is reported through `host` with the reader's
 // one error report and leaves the document empty.

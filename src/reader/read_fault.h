@@ -12,22 +12,33 @@
 namespace vandrel {
 
 struct ReadFault : std::exception {
-  ReadFault(int number, std::string description) : number(number), description(std::move(description)) {}
+  ReadFault(int number, std::string description, std::string cause = {})
+      : number(number), description(std::move(description)), cause(std::move(cause)) {}
   const char* what() const noexcept override { return description.c_str(); }
   int number;
   std::string description;
+  // The file and the cause the system gave, where it gave one
+  // ("Cannot read "<path>": Permission denied"); told beside the report.
+  std::string cause;
 };
 
 inline ReadFault InvalidCallFault() { return {5, "Invalid procedure call or argument"}; }
 inline ReadFault OverflowFault() { return {6, "Overflow"}; }
 // What a read ends with when memory runs out (std::bad_alloc anywhere in it).
 inline ReadFault OutOfMemoryFault() { return {7, "Out of memory"}; }
-inline ReadFault FileNotFoundFault() { return {53, "File not found"}; }
+// What a step that ran out of memory tells: the fault's description and
+// number, as the program's other reports give them.
+inline constexpr const char* kOutOfMemoryReport = "Out of memory, error number 7";
+inline ReadFault FileNotFoundFault(std::string cause = {}) {
+  return {53, "File not found", std::move(cause)};
+}
 inline ReadFault InputPastEndFault() { return {62, "Input past end of file"}; }
 inline ReadFault BadRecordFault() { return {63, "Bad record number"}; }
 // A file whose blocks do not all close: cut off.
 inline ReadFault CutOffFault() { return {62, "The file ends inside a block"}; }
-inline ReadFault FileAccessFault() { return {75, "Path/File access error"}; }
+inline ReadFault FileAccessFault(std::string cause = {}) {
+  return {75, "Path/File access error", std::move(cause)};
+}
 // A number read from Poser text. One too large for a double (Val and the
 // leading-number reader give an infinity for it) ends the read with the
 // overflow error, as it did in the original's conversion: it is never kept

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include "common/text.h"
 #include "maps/poser_paths.h"
 #include "model/data_not_kept.h"
 #include "model/model.h"
 #include "platform/files.h"
+#include "reader/read_fault.h"
 
 namespace vandrel {
 
@@ -62,6 +64,12 @@ int BatchList::Add(const std::vector<std::string>& paths, Host& host) {
     if (FolderExists(path)) {
       // A dropped folder (even one named like a pose file) is no file to convert.
       host.Message(path + "\r\nis a folder, not a pose file, and cannot be converted", "Batch converter",
+                   MsgButtons::OK, MsgIcon::Exclamation);
+      continue;
+    }
+    if (IsSpecialFile(path)) {
+      // A named pipe or a device would never end as a file does.
+      host.Message(path + "\r\nis not a regular file and cannot be converted", "Batch converter",
                    MsgButtons::OK, MsgIcon::Exclamation);
       continue;
     }
@@ -123,6 +131,7 @@ BatchRunResult RunBatch(const std::vector<BatchItem>& items, bool askPartial, Ba
     const BatchItem& item = items[i];
     const bool last = i + 1 == count;
     bool ok = true;
+    std::string why;
     try {
       gState.FileType = kPz2;
       gState.FileGiven = true;
@@ -153,16 +162,22 @@ BatchRunResult RunBatch(const std::vector<BatchItem>& items, bool askPartial, Ba
           }
         }
       }
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
       ok = false;
+      why = kOutOfMemoryReport;
+    } catch (const std::exception& e) {
+      ok = false;
+      why = e.what();
     }
     if (!ok) {
       gState.FileGiven = false;
       progress.reset();
       document.EndRun();
-      host.Message(
-          "Could not complete requested operation for " + item.path + "\r\nBatch operations aborted.",
-          "Error", MsgButtons::OK, MsgIcon::Exclamation);
+      // The run showed no report of its own: the message says why.
+      if (why.empty()) why = document.Failure();
+      host.Message("Could not complete requested operation for " + item.path +
+                       "\r\nBatch operations aborted." + (why.empty() ? std::string() : "\r\n" + why),
+                   "Error", MsgButtons::OK, MsgIcon::Exclamation);
       result.outcome = BatchOutcome::Failed;
       result.failedPath = item.path;
       return result;

@@ -114,6 +114,9 @@ class BatchDocument {
   virtual void ResetAfterRun() = 0;
   // Between files: the windows repaint (they take no input).
   virtual void Yield() {}
+  // Why the last Read, Save or SaveCopy failed, with the file and the cause
+  // the system gave ("Cannot write "<path>": Permission denied"); may be "".
+  virtual std::string Failure() { return {}; }
 };
 
 enum class BatchOutcome {

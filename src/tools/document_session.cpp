@@ -1,5 +1,6 @@
 #include "tools/document_session.h"
 
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -18,18 +19,6 @@
 #include "tools/command_line.h"
 
 namespace vandrel {
-
-namespace {
-
-// A read that ended cut off or out of memory has nothing to show in place of
-// the shown document, which stays; every other failure leaves no document.
-bool KeepsShownDocument(const OpenFileResult& result) {
-  for (const ReadFault& fault : {CutOffFault(), OutOfMemoryFault()})
-    if (result.errorNumber == fault.number && result.errorDescription == fault.description) return true;
-  return false;
-}
-
-}  // namespace
 
 // ---- Rules of the document's text fields ----------------------------------------------
 
@@ -86,7 +75,7 @@ PoseWriteResult WritePose(const SaveChoices& choices, const std::string& outputP
 SessionResult OpenDocument(const SessionRequest& request, Host& host, const SessionHooks& hooks) {
   SessionResult out;
   // A file that is not Poser text is refused before the document is touched.
-  if (request.checkText && RefuseNonPoserText(request.path, host)) {
+  if (request.checkText && RefuseNonPoserText(request.path, host, &out.read)) {
     // As after a cancelled dialog, nothing follows the open: no morph
     // question, no statistics, no map check of the document still open.
     gState.SilentSave = false;
@@ -122,9 +111,12 @@ SessionResult OpenDocument(const SessionRequest& request, Host& host, const Sess
   else
     read(host);
 
-  if (shown && !out.read.ok && KeepsShownDocument(out.read)) {
-    // The report was shown. Nothing of the read stays, and nothing follows
-    // it (no morph question, statistics or map check), as after a refusal.
+  if (shown && !out.read.ok) {
+    // A read that failed, whatever the reason (unreadable, gone, cut off,
+    // not Poser text, out of memory), has nothing to show in place of the
+    // shown document, which stays with its name and its changes. The report
+    // was shown. Nothing of the read stays, and nothing follows it (no morph
+    // question, statistics or map check), as after a refusal.
     shown->PutBack(true);
     gState.ReadError = true;
     gState.SilentSave = false;
@@ -247,9 +239,18 @@ void WindowlessDocument::Save(const SessionResult& result) {
   const std::string& path = result.read.silentSavePath;
   if (result.outcome != SessionOutcome::Read || path.empty()) return;
   gDlg.FileName = path;
-  SaveSilently(
-      path, NothingToWrite(choices_.noMaterials, choices_.noChannels),
-      [this, &path] { return WritePose(choices_, path, gDlg.FileName).Error; }, host_);
+  try {
+    SaveSilently(
+        path, NothingToWrite(choices_.noMaterials, choices_.noChannels),
+        [this, &path] { return WritePose(choices_, path, gDlg.FileName).Error; }, host_);
+  } catch (const std::bad_alloc&) {
+    // Out of memory on the way to the write (the writer tells its own):
+    // nothing was written, the program ends saying so.
+    host_.Message(kOutOfMemoryReport, "Vandrel", MsgButtons::OK, MsgIcon::Exclamation);
+    gState.SilentSave = false;
+    gSilentSaveWritten = false;
+    gEndProgram = true;
+  }
 }
 
 }  // namespace vandrel

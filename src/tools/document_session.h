@@ -65,7 +65,7 @@ struct SessionRequest {
   bool poser5 = false;  // the output format chosen
   // What becomes of the document in the model before the read.
   enum class Shown {
-    SetAside,  // a shown document waits aside, and stays when the read ends cut off or out of memory
+    SetAside,  // a shown document waits aside, and stays when the read fails
     Reset,     // no document is shown: the read starts from an empty one
     Kept,      // an import reads into the document as it is
   };
@@ -74,8 +74,8 @@ struct SessionRequest {
 
 enum class SessionOutcome {
   Refused,    // not Poser text: reported, nothing changed
-  KeptShown,  // the read had nothing to show: reported, the shown document is back
-  Failed,     // the read failed: reported, the document is to be left empty
+  KeptShown,  // the read failed over a shown document: reported, the shown document is back
+  Failed,     // the read failed with no document shown (or in an import): reported
   Read,       // the file was read
 };
 

@@ -130,7 +130,8 @@ FigureListOutcome ReadAndList(const std::string& path, Host& host, FigureFile& f
   std::string bytes;
   try {
     bytes = ReadFileText(path, stop);
-  } catch (const ReadFault&) {
+  } catch (const ReadFault& fault) {
+    file.Unreadable = fault.cause;
     return FigureListOutcome::NotValid;
   }
   if (cancelled) return FigureListOutcome::Cancelled;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/host.h"
+#include "reader/read_fault.h"  // kOutOfMemoryReport
 
 namespace vandrel {
 
@@ -33,13 +34,13 @@ struct FigureFile {
   std::string Text;
   std::size_t HeadEnd = 0;  // the head is Text[0, HeadEnd)
   std::vector<FigureEntry> Figures;
+  // Why the file could not be read ("Cannot read "<path>": Is a directory"),
+  // with NotValid; empty when it was read.
+  std::string Unreadable;
 };
 
 // OutOfMemory: the memory ran out while the file was read (kOutOfMemoryReport).
 enum class FigureListOutcome { Listed, NotValid, Cancelled, OutOfMemory };
-
-// What the chooser tells when the memory runs out in its reads.
-inline constexpr const char* kOutOfMemoryReport = "Out of memory, error number 7";
 
 // Lists the figures of `file.Text` (LF line ends, deltas removed). NotValid
 // for fewer than two or an odd number of "figureResFile " lines, a figure

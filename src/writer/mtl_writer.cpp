@@ -1,5 +1,7 @@
 #include "writer/mtl_writer.h"
 
+#include <new>
+
 #include "common/numbers.h"
 #include "model/model.h"
 #include "platform/files.h"
@@ -32,6 +34,12 @@ std::string BuildMtlFile() {
   return out;
 }
 
-std::string ExportMtl(const std::string& path) { return WriteFileAtomic(path, BuildMtlFile()); }
+std::string ExportMtl(const std::string& path) {
+  try {
+    return WriteFileAtomic(path, BuildMtlFile());
+  } catch (const std::bad_alloc&) {
+    return CannotWriteText(path, kOutOfMemoryCause);
+  }
+}
 
 }  // namespace vandrel

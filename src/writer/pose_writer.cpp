@@ -1,6 +1,7 @@
 #include "writer/pose_writer.h"
 
 #include <cstddef>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -369,16 +370,24 @@ PoseWriteResult WritePoseFile(const PoseWriteOptions& options) {
     result.Error = "No file name given.";
     return result;
   }
-  // The text goes to the file through one buffer of a fixed size, never
-  // held whole; the file replaces the old one only when all of it is written.
-  AtomicFile file(result.Path);
-  LineBuffer rest(kPieceSize + (kPieceSize >> 4));
-  result.Error = PoseBuilder(options, rest, &file).Build();
-  if (!result.Error.empty()) return result;
-  file.Write(rest.View());
-  result.Error = file.Commit();
-  if (!result.Error.empty()) return result;
-  KeepWrittenHairNames(options);
+  try {
+    // The text goes to the file through one buffer of a fixed size, never
+    // held whole; the file replaces the old one only when all of it is
+    // written.
+    AtomicFile file(result.Path);
+    LineBuffer rest(kPieceSize + (kPieceSize >> 4));
+    result.Error = PoseBuilder(options, rest, &file).Build();
+    if (!result.Error.empty()) return result;
+    file.Write(rest.View());
+    result.Error = file.Commit();
+    if (!result.Error.empty()) return result;
+    KeepWrittenHairNames(options);
+  } catch (const std::bad_alloc&) {
+    // The temporary file went with `file`: the old file and the document
+    // stay as they were, unsaved.
+    result.Error = CannotWriteText(result.Path, kOutOfMemoryCause);
+    return result;
+  }
   gState.FileType = kPz2;
   gState.Dirty = false;
   return result;

@@ -3,10 +3,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files.h"
@@ -22,6 +28,7 @@ using test::TempDir;
 
 struct ProgramRun {
   int exitCode = -1;
+  bool timedOut = false;  // still running after the time given: ended by the test
   std::string errors, output;
 };
 
@@ -30,11 +37,13 @@ struct RunOptions {
   bool asUser = false;           // HOME is `home`, no VANDREL_HOME (a user without one)
   std::vector<std::string> env;  // "NAME=value" set, "NAME" unset, after the rest
   std::string folder;            // the working folder; "" = this one
+  int seconds = 600;             // a run still going after this is ended
 };
 
 // Runs vandrel with `args` and no display, standard input closed, standard
 // error captured; the program folder is `home`, or with `asUser` the home
-// folder, as for a user without VANDREL_HOME.
+// folder, as for a user without VANDREL_HOME. A run that takes longer than
+// its time is ended.
 ProgramRun RunVandrel(const std::vector<std::string>& args, const TempDir& home, const RunOptions& options) {
   std::vector<std::string> env;
   const auto named = [](const std::string& entry, const std::string& name) {
@@ -76,7 +85,16 @@ ProgramRun RunVandrel(const std::vector<std::string>& args, const TempDir& home,
   ProgramRun run;
   if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) == 0) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) {
+        run.timedOut = true;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
@@ -125,6 +143,43 @@ TEST(SilentCommandLine, FailedReadExitsNonZeroWithTheErrorAndWritesNothing) {
   const ProgramRun notPoser = RunVandrel({"-s", library.write("notes.txt", "x")}, home);
   EXPECT_NE(notPoser.exitCode, 0);
   EXPECT_NE(notPoser.errors.find("not a Poser file"), std::string::npos) << notPoser.errors;
+}
+
+// A named pipe is refused at once, never opened (that would wait for a
+// writer for ever), and a pose that cannot be written beside its file is
+// named with the cause the system gives: exit 1, nothing left beside.
+TEST(SilentCommandLine, APipeOrAPoseThatCannotBeWrittenEndsAtOnceWithTheCause) {
+  TempDir home, library;
+  for (const char* name : {"pipe.pz2", "pipe.cr2"}) {
+    const std::string pipe = library.file(name);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    RunOptions bounded;
+    bounded.seconds = 60;
+    const ProgramRun run = RunVandrel({"-s", pipe}, home, bounded);
+    EXPECT_FALSE(run.timedOut) << name;
+    EXPECT_EQ(run.exitCode, 1) << name << ": " << run.errors;
+    EXPECT_NE(run.errors.find("Path/File access error, error number 75\n  Code line number "),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("Cannot read \"" + pipe + "\": Not a regular file\n"), std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(IsSpecialFile(pipe));
+  }
+  EXPECT_FALSE(FileExists(library.file("pipe.pz2")));
+
+  const std::string figure =
+      library.write("locked.cr2", ReadFileBytes(std::string(VANDREL_TEST_DATA) + "/reader/figure_props.cr2"));
+  const std::string old = "{\nversion\n{\nnumber 4.01\n}\n}\n";
+  const std::string locked = library.write("locked.pz2", old);
+  ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+  const ProgramRun run = RunVandrel({"-s", figure}, home);
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  EXPECT_NE(run.errors.find("Cannot write \"" + locked + "\": " + std::strerror(EACCES)), std::string::npos)
+      << run.errors;
+  EXPECT_EQ(ReadFileBytes(locked), old);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(library.path())) ++files;
+  EXPECT_EQ(files, 4u);  // the two pipes, the figure, the locked pose: no temporary file
 }
 
 // A file that is not Poser text, or that holds nothing to save, is never

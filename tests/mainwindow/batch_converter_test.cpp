@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -164,7 +166,9 @@ TEST_F(BatchConverter, AddChooseRunAndTheWindowLeftEmpty) {
   const std::string aNow = ReadFileBytes(a), cNow = ReadFileBytes(c);
   Select(converter, {0, 1, 2});
   converter->Option[1]->click();
-  Run(converter, "Could not complete requested operation for " + a + "\r\nBatch operations aborted.",
+  Run(converter,
+      "Could not complete requested operation for " + a + "\r\nBatch operations aborted.\r\nCannot write \"" +
+          a + "\": " + std::strerror(EACCES),
       "Error");
   EXPECT_EQ(ReadFileBytes(a), aNow);
   EXPECT_EQ(ReadFileBytes(c), cNow);
@@ -185,13 +189,24 @@ TEST_F(BatchConverter, AddChooseRunAndTheWindowLeftEmpty) {
   Run(converter, "Batch operations completed successfully.", "Job finished");
 
   // A file that is not Poser text is a file that could not be read: no
-  // question about it first, and it stays as it was.
+  // question about it first, it stays as it was, and the message says why.
+  // A named pipe is never listed: read, it would never end.
   const std::string packed = library.write("packed.pz2", std::string("\x1f\x8b\x08\x00\x00", 5) + "rest");
+  const std::string pipe = library.file("pipe.pz2");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
   Empty(converter);
-  Drop(converter, {packed});
+  ui->clear();
+  Drop(converter, {pipe, packed});
+  ASSERT_EQ(ui->requestsOf(UiRequest::Message).size(), 1u);
+  EXPECT_EQ(ui->requestsOf(UiRequest::Message)[0].text,
+            pipe + "\r\nis not a regular file and cannot be converted");
+  ASSERT_EQ(converter->ListView1->topLevelItemCount(), 1);
   Select(converter, {0});
   converter->Option[1]->click();
-  Run(converter, "Could not complete requested operation for " + packed + "\r\nBatch operations aborted.",
+  Run(converter,
+      "Could not complete requested operation for " + packed +
+          "\r\nBatch operations aborted.\r\nThis is a compressed Poser file; uncompress it first, error "
+          "number 321",
       "Error");
   EXPECT_EQ(ReadFileBytes(packed), std::string("\x1f\x8b\x08\x00\x00", 5) + "rest");
 

@@ -2,6 +2,7 @@
 // edits (each answer of the question), Esc in a load and then Save, and files
 // dragged from a file manager onto the text boxes and the converter.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDropEvent>
@@ -9,9 +10,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
 
+#include "mainwindow/frm_import.h"
 #include "mainwindow/tool_windows.h"
 #include "platform/files.h"
 #include "tools/qt/frm_batch_converter.h"
@@ -183,6 +189,68 @@ TEST_F(ReplacingDocument, AfterEscInALoadTheDocumentIsNotSavedOverItsFile) {
   Open("mnuOpenPZ2", pose);
   EXPECT_EQ(Caption(), "Vandrel - [Pose.pz2]");
   EXPECT_TRUE(window->mnuSave->isEnabled());
+}
+
+// A read that fails, whatever the reason, keeps the edited document in view
+// with its name and its Save, and says why with the cause the system gives:
+// a folder, a named pipe (refused unopened: opening it would wait for ever)
+// or a file gone since it was chosen, from the menus, a drop or the figure
+// chooser, and a file that is not Poser text.
+TEST_F(ReplacingDocument, AReadThatFailsKeepsTheEditedDocumentAndItsSave) {
+  const std::string pose = program.write("First.pz2", DataBytes("mainwindow/posed_doll.pz2"));
+  Open("mnuOpenPZ2", pose);
+  EditVersion("5.5");
+  const std::string folder = program.mkdir("Folder.pz2"), pipe = program.file("Pipe.pz2"),
+                    pipeCr2 = program.file("Pipe.cr2"), gone = program.file("Gone.lt2"),
+                    binary = program.write("Binary.hd2", std::string("\x7f"
+                                                                     "ELF\0\0\0",
+                                                                     7));
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo(pipeCr2.c_str(), 0644), 0);
+  const auto cannotRead = [](const std::string& path, const std::string& cause) {
+    return "\r\nCannot read \"" + path + "\": " + cause;
+  };
+  const struct {
+    const char* entry;  // "" for a drop on the window
+    std::string path, told;
+  } cases[] = {
+      {"mnuOpenPZ2", folder, "Path/File access error, error number 75"},
+      {"mnuOpenPZ2", folder, cannotRead(folder, std::strerror(EISDIR))},
+      {"", pipe, cannotRead(pipe, "Not a regular file")},
+      {"mnuOpenLT2", gone, "File not found, error number 53"},
+      {"mnuOpenLT2", gone, cannotRead(gone, std::strerror(ENOENT))},
+      {"mnuOpenCR2", pipeCr2, cannotRead(pipeCr2, "Not a regular file")},
+      {"mnuMultiFigure", pipeCr2, "Not a valid Character file" + cannotRead(pipeCr2, "Not a regular file")},
+      {"mnuOpenHD2", binary, "This is not a Poser text file, error number 321"},
+  };
+  for (const auto& c : cases) {
+    ui->clear();
+    ui->AnswerMessage(MsgResult::No);  // the changes are not saved first
+    *c.entry ? Open(c.entry, c.path) : window->Form_OLEDragDrop(c.path);
+    const auto messages = ui->requestsOf(UiRequest::Message);
+    ASSERT_EQ(messages.size(), 2u) << c.path;
+    EXPECT_NE(messages[1].text.find(c.told), npos) << messages[1].text;
+    EXPECT_EQ(Caption(), "Vandrel - [First.pz2]") << c.path;
+    EXPECT_TRUE(gState.Dirty && window->mnuSave->isEnabled()) << c.path;
+    EXPECT_EQ(window->materials->TXT[0]->text(), "5.5") << c.path;
+    EXPECT_EQ(window->materials->lstMaterials->count(), 2) << c.path;
+  }
+  // An import of the pipe's materials is refused the same way.
+  ui->clear();
+  ui->AnswerOpen(pipe);
+  WhenShown<FrmImport>([](FrmImport& w) {
+    w.optDataType[0]->click();
+    w.optFileType[0]->click();
+    w.cmdImport->click();
+  });
+  Trigger("mnuImport");
+  ASSERT_EQ(ui->requestsOf(UiRequest::Message).size(), 1u);
+  EXPECT_NE(ui->requestsOf(UiRequest::Message)[0].text.find(cannotRead(pipe, "Not a regular file")), npos);
+  EXPECT_EQ(window->materials->lstMaterials->count(), 2);
+  // Save still writes the document over its own file.
+  Trigger("mnuSave");
+  EXPECT_NE(ReadFileBytes(pose).find("number 5.5"), npos);
+  EXPECT_FALSE(gState.Dirty);
 }
 
 TEST_F(ReplacingDocument, FilesDroppedOnTextBoxesOpenAsOnTheWindowAndAreNeverMoved) {

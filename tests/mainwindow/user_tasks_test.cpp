@@ -102,7 +102,7 @@ std::string Block(const std::string& pose, const std::string& material) {
   return pose.substr(start, pose.find("\t\t}", start) - start);
 }
 
-TEST_F(UserTasks, ADamagedFileAfterAGoodOneLeavesNothingOfEither) {
+TEST_F(UserTasks, ADamagedFileAfterAGoodOneKeepsTheGoodOneInView) {
   const std::string tall = Data("windows/tall.cr2");
   Open("mnuOpenCR2Props", tall, MsgResult::Yes);
   ASSERT_FALSE(gState.ReadError);
@@ -133,7 +133,18 @@ TEST_F(UserTasks, ADamagedFileAfterAGoodOneLeavesNothingOfEither) {
   for (QComboBox* list : C().cmbActorProperties) EXPECT_EQ(list->currentIndex(), -1);
   EXPECT_EQ(C().cmbDialProperties->currentIndex(), -1);
 
-  // The damaged file: its error, no morph question, and an empty window named after it.
+  // The damaged file: its error, no morph question, and the good one still
+  // in view with its name, lists and menus.
+  const auto shown = [this] {
+    return std::vector<int>{M().cmbFigures->count(),
+                            M().lstMaterials->count(),
+                            C().lstActors->topLevelItemCount(),
+                            C().lstDials->topLevelItemCount(),
+                            window->chkNoMaterialData->isChecked(),
+                            Menu("mnuSave")->isEnabled(),
+                            Menu("mnuSaveAs")->isEnabled()};
+  };
+  const std::vector<int> before = shown();
   ui->clear();
   ui->AnswerOpen(Data("windows/cut_off.cr2"));
   Trigger("mnuOpenCR2");
@@ -141,14 +152,9 @@ TEST_F(UserTasks, ADamagedFileAfterAGoodOneLeavesNothingOfEither) {
   const auto messages = ui->requestsOf(UiRequest::Message);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text.rfind("Error in the OpenFile function", 0), 0u) << messages[0].text;
-  EXPECT_EQ(window->windowTitle(), "Vandrel - [cut_off.cr2]");
-  // Figures, materials, actors and dials.
-  EXPECT_EQ((std::vector<int>{M().cmbFigures->count(), M().lstMaterials->count(),
-                              C().lstActors->topLevelItemCount(), C().lstDials->topLevelItemCount()}),
-            (std::vector<int>{0, 0, 0, 0}));
-  EXPECT_TRUE(C().txtActorProperties[0]->text().isEmpty());
-  EXPECT_TRUE(window->chkNoMaterialData->isChecked() && !On(window->chkNoMaterialData));
-  EXPECT_FALSE(Menu("mnuSave")->isEnabled() || Menu("mnuSaveAs")->isEnabled());
+  EXPECT_EQ(window->windowTitle(), "Vandrel - [tall.cr2]");
+  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(gState.FileName, tall);
 }
 
 TEST_F(UserTasks, AClickOnTheCaptionOfEveryBoxAndOptionWorksItsButton) {

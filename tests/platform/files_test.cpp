@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <tuple>
 
 #include "support/temp_dir.h"
 
@@ -110,6 +113,36 @@ TEST(Files, AtomicWriteReplacesKeepsModeAndFollowsLinks) {
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 6u);  // Settings.ini, link.ini, created.txt, folder, locked.pz2, locked-link.pz2
+}
+
+// What is not a regular file is never opened (a named pipe would wait for a
+// writer for ever) nor replaced, and a failure names its file with the cause
+// the system gives.
+TEST(Files, PipesDevicesAndFoldersAreNeverOpenedNorReplaced) {
+  TempDir dir;
+  const std::string pipe = dir.file("pipe.pz2"), folder = dir.mkdir("folder.pz2");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::string locked = dir.write("locked.pz2", "keep");
+  ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+  const std::string notRegular = "Not a regular file";
+  for (const auto& [path, err, cause] :
+       {std::tuple<std::string, int, std::string>{pipe, kNotRegularFile, notRegular},
+        {"/dev/null", kNotRegularFile, notRegular},
+        {folder, EISDIR, std::strerror(EISDIR)},
+        {locked, 0, std::strerror(EACCES)}}) {
+    std::string bytes = "left from before";
+    EXPECT_EQ(ReadWholeFileInto(path, bytes), err) << path;
+    EXPECT_EQ(bytes, err == 0 ? "keep" : "") << path;
+    if (err != 0) {
+      EXPECT_EQ(FileErrorText(err), cause);
+    }
+    if (path != "/dev/null") {
+      EXPECT_EQ(WriteFileAtomic(path, "new"), "Cannot write \"" + path + "\": " + cause);
+    }
+  }
+  EXPECT_TRUE(IsSpecialFile(pipe) && IsSpecialFile("/dev/null") && !IsSpecialFile(folder) &&
+              !IsSpecialFile(locked));
+  EXPECT_EQ(ReadFileBytes(locked), "keep");
 }
 
 TEST(Files, PathPieces) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -136,7 +138,9 @@ TEST_F(MorphFileTest, MessagesForNoChannelsAndMissingFile) {
   EXPECT_EQ(host.messages[0], kNoMorphData);
   EXPECT_EQ(host.titles[0], "");
   EXPECT_EQ(host.icons[0], MsgIcon::Exclamation);
-  EXPECT_EQ(host.messages[1], kMorphDataNotFound);
+  // The file is named with the cause the system gives.
+  EXPECT_EQ(host.messages[1], std::string(kMorphDataNotFound) +
+                                  "\r\nCannot read \"/nonexistent/b.cr2\": " + std::strerror(ENOENT));
   EXPECT_EQ(host.titles[1], "File not found");
 }
 

@@ -15,7 +15,9 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace vandrel::controls {
@@ -353,6 +355,16 @@ void clear(QListWidget* list) {
   const QSignalBlocker block(list);
   const QSignalBlocker blockModel(list->selectionModel());
   list->clear();
+}
+
+void ensureRoomForRows(std::size_t rows) {
+  // More than a list's item, its text and the view's record of the row take.
+  constexpr std::size_t kRowRoom = 256;
+  if (rows > std::numeric_limits<std::size_t>::max() / kRowRoom) throw std::bad_alloc();
+  // Asked for, never written to: the pages are not made present. Passed
+  // through a volatile, so that the request is not optimised away.
+  void* volatile room = ::operator new(rows* kRowRoom);
+  ::operator delete(room);
 }
 
 void clear(QTreeWidget* view) {

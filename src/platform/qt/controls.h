@@ -106,6 +106,11 @@ void addItem(QListWidget* list, const QString& text);
 void addItems(QListWidget* list, const QStringList& texts);
 void clear(QListWidget* list);
 void clear(QTreeWidget* view);
+// The memory `rows` rows of a list take (their items, texts and the view's
+// record of them), had and given back at once before a list is filled:
+// throws std::bad_alloc when it is not there, while no list is touched yet
+// (a list that runs out of memory inside its fill may not survive it).
+void ensureRoomForRows(std::size_t rows);
 
 // Clears gState.EventsOn for the life of the object, so that the window's
 // own changes of a control do not count as the user's.

@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <new>
 
 #include "common/text.h"
 #include "model/model.h"
+#include "platform/files.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/ui_services.h"
+#include "reader/read_fault.h"
 #include "tools/qt/report_pictures.h"
 
 namespace vandrel {
@@ -146,7 +149,25 @@ void FrmFileInfo::Build() {
 }
 
 void FrmFileInfo::Form_Load() {
+  try {
+    Fill();
+  } catch (const std::bad_alloc&) {
+    // Nothing half-filled is shown, nor made into a report.
+    labels_ = FileInfoLabels{};
+    for (QLabel* l : findChildren<QLabel*>())
+      if (l->objectName().startsWith("lbl")) l->clear();
+    for (QComboBox* list : {cmbFigures, cmbActors}) {
+      controls::clear(list);
+      list->setEnabled(false);
+    }
+    cmdCreateHTML->setEnabled(false);
+    Ui().MessageBox(kOutOfMemoryReport, "", MsgButtons::OK, MsgIcon::Exclamation);
+  }
+}
+
+void FrmFileInfo::Fill() {
   const FileInfoRec& info = gFileInfo;
+  controls::ensureRoomForRows(info.Actors.size() + info.Figures.size());
   labels_ = FileInfoLabelsOf(info, files_, locale_);
   const std::vector<std::pair<QLabel*, const std::string*>> values{{lblFileName, &labels_.FileName},
                                                                    {lblFileType, &labels_.FileType},
@@ -223,7 +244,13 @@ void FrmFileInfo::cmdCreateHTML_Click() {
   report.fileName = gFileInfo.FileName;
   report.readVersion = gState.ReadVersion;
   report.labels = labels_;
-  const std::string error = WriteFileReport(report, files_, locale_, *pictures_);
+  std::string error;
+  try {
+    error = WriteFileReport(report, files_, locale_, *pictures_);
+  } catch (const std::bad_alloc&) {
+    // As another failure of the report: the page is not written.
+    error = CannotWriteText(chosen.path, kOutOfMemoryCause);
+  }
   if (!error.empty()) Ui().MessageBox(error, "Error", MsgButtons::OK, MsgIcon::Exclamation);
 }
 

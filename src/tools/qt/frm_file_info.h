@@ -50,7 +50,10 @@ class FrmFileInfo : public QDialog {
 
  private:
   void Build();
+  // Fills the window; memory running out leaves its fields and lists empty
+  // and says so.
   void Form_Load();
+  void Fill();
 
   const FileFactsSource& files_;
   DisplayLocale locale_;
