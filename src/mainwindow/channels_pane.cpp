@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <new>
 
 #include "common/numbers.h"
 #include "common/text.h"
@@ -383,13 +384,21 @@ void ChannelsPane::ShowThighLengthRead(const ChannelReadResult& result) {
 }
 
 bool ChannelsPane::ListActors() {
-  std::vector<std::pair<QString, QString>> items;
-  items.reserve(gActorList.size());
-  for (const ActorListItem& actor : gActorList)
-    items.emplace_back(FromPoserText(actor.Text()), FromPoserText(actor.Kind()));
-  controls::setItems(lstActors, items);
   controls::clear(lstDials);
   gCurrentActor = gCurrentDial = 0;
+  try {
+    controls::ensureRoomForRows(gActorList.size());
+    std::vector<std::pair<QString, QString>> items;
+    items.reserve(gActorList.size());
+    for (const ActorListItem& actor : gActorList)
+      items.emplace_back(FromPoserText(actor.Text()), FromPoserText(actor.Kind()));
+    controls::setItems(lstActors, items);
+  } catch (const std::bad_alloc&) {
+    // No actor is listed, so none is chosen or changed.
+    controls::clear(lstActors);
+    owner_.TellOutOfMemory();
+    return false;
+  }
   return lstActors->topLevelItemCount() > 0;
 }
 

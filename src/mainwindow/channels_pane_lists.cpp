@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <new>
 
 #include "common/numbers.h"
 #include "mainwindow/channels_pane.h"
+#include "mainwindow/frm_main.h"
 #include "model/channel_edits.h"
 #include "model/model.h"
 #include "platform/qt/controls.h"
@@ -68,15 +70,24 @@ QWidget* ChannelsPane::DialValueControl(int row) const {
 // ---- The lists ---------------------------------------------------------------------------
 
 void ChannelsPane::FillDialList() {
-  std::vector<std::pair<QString, QString>> items;
-  std::size_t k = 0;
-  if (CurrentActorIndex(k)) {
-    items.reserve(gActors[k].Dials.size());
-    for (const DialRec& dial : gActors[k].Dials)
-      if (!dial.Name.empty())
-        items.emplace_back(FromPoserText(dial.Name.str()), FromPoserText(dial.ChannelType));
+  try {
+    std::vector<std::pair<QString, QString>> items;
+    std::size_t k = 0;
+    if (CurrentActorIndex(k)) {
+      controls::ensureRoomForRows(gActors[k].Dials.size());
+      items.reserve(gActors[k].Dials.size());
+      for (const DialRec& dial : gActors[k].Dials)
+        if (!dial.Name.empty())
+          items.emplace_back(FromPoserText(dial.Name.str()), FromPoserText(dial.ChannelType));
+    }
+    controls::setItems(lstDials, items);
+  } catch (const std::bad_alloc&) {
+    // No dial is listed, so none is chosen or changed.
+    controls::clear(lstDials);
+    gCurrentDial = 0;
+    owner_.TellOutOfMemory();
+    return;
   }
-  controls::setItems(lstDials, items);
   // The dial rows may go on showing the earlier dial, but never one outside the list.
   if (gCurrentDial > lstDials->topLevelItemCount()) gCurrentDial = 0;
 }

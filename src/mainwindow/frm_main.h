@@ -257,6 +257,9 @@ class FrmMain : public QMainWindow {
   // Writes every group's materials as a .mtl file. "" on success, else the error.
   virtual std::string ExportMtl(const std::string& path);
   virtual void CollectFileInfo();
+  // The out-of-memory report of a list that could not be filled (none in a
+  // batch run, which shows none of the window's messages).
+  void TellOutOfMemory();
   virtual void CheckMapReferences();
   // Connects the window that another part of the program builds: `open`
   // shows it (modally, owned by this window, except the batch converter).

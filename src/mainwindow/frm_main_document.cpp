@@ -27,6 +27,7 @@
 #include "reader/channel_reader.h"
 #include "reader/morph_pose_file.h"
 #include "reader/poser_file_reader.h"
+#include "reader/read_fault.h"
 #include "tools/batch_conversion.h"
 #include "tools/command_line.h"
 #include "tools/document_session.h"
@@ -375,6 +376,10 @@ std::string FrmMain::ExportMtl(const std::string& path) { return vandrel::Export
 
 // Counts the loaded file into gFileInfo and enables File Information (a
 // test may put its own procedure in the hook).
+void FrmMain::TellOutOfMemory() {
+  if (!BatchRun()) Ui().MessageBox(kOutOfMemoryReport, "", MsgButtons::OK, MsgIcon::Exclamation);
+}
+
 void FrmMain::CollectFileInfo() {
   if (CollectFileInfoHook) {
     CollectFileInfoHook();
@@ -386,7 +391,7 @@ void FrmMain::CollectFileInfo() {
     // No statistics of this file: File Information stays off until a file
     // is counted, rather than show those of the file before.
     mnuFileInfo->setEnabled(false);
-    materials->TellOutOfMemory();
+    TellOutOfMemory();
     return;
   }
   mnuFileInfo->setEnabled(true);

@@ -162,8 +162,6 @@ class MaterialsPane : public QWidget {
   // Rebuilds cmbFigures from gObjectList, keeping the chosen index. When the
   // memory runs out it (and FillMaterialList) leaves its list empty and says so.
   void MirrorObjectList();
-  // The out-of-memory report of a list that could not be filled.
-  void TellOutOfMemory();
 
   // ---- Lists and the display. -----------------------------------------------
   // Lists the materials of the chosen object, selecting the first.

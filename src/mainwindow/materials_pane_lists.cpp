@@ -20,7 +20,6 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/qt_ui.h"
 #include "reader/material_parser.h"
-#include "reader/read_fault.h"
 
 namespace vandrel {
 
@@ -54,18 +53,13 @@ void MaterialsPane::MirrorObjectList() {
     // No object is chosen: the editors change nothing until it is listed again.
     controls::clear(cmbFigures);
     ClearMaterialPanel();
-    TellOutOfMemory();
+    main_.TellOutOfMemory();
     return;
   }
   if (chosen >= 0 && chosen < cmbFigures->count()) {
     const QSignalBlocker block(cmbFigures);
     cmbFigures->setCurrentIndex(chosen);
   }
-}
-
-void MaterialsPane::TellOutOfMemory() {
-  // A batch run shows none of the window's messages.
-  if (!main_.BatchRun()) Ui().MessageBox(kOutOfMemoryReport, "", MsgButtons::OK, MsgIcon::Exclamation);
 }
 
 // ---- The chosen group and the selection -------------------------------------------
@@ -144,7 +138,7 @@ void MaterialsPane::FillMaterialList() {
     ClearMaterialPanel();
     cmdDeleteMaterials->setEnabled(false);
     cmdInvertSel->setEnabled(false);
-    TellOutOfMemory();
+    main_.TellOutOfMemory();
   }
 }
 

@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
 
+#include "mainwindow/channels_pane.h"
 #include "mainwindow/materials_pane.h"
 #include "mainwindow/tool_windows.h"
 #include "mainwindow/window_fixture.h"
@@ -94,8 +96,10 @@ TEST_F(ShowAndWriteOutOfMemory, ListsThatCannotBeFilledStayEmptyAndTheWindowGoes
     });
     Trigger("mnuFileInfo");
     window->CollectFileInfo();
+    EXPECT_FALSE(window->channelsPane->ListActors());
   }
-  EXPECT_EQ(Messages(), std::vector<std::string>(3, kOutOfMemoryReport));
+  EXPECT_EQ(Messages(), std::vector<std::string>(4, kOutOfMemoryReport));
+  EXPECT_EQ(window->channelsPane->lstActors->topLevelItemCount(), 0);
   EXPECT_EQ(m.lstMaterials->count(), 0);
   EXPECT_FALSE(m.cmdDeleteMaterials->isEnabled() || m.cmdInvertSel->isEnabled());
   // The statistics of the file were not counted: none are offered.
@@ -105,6 +109,8 @@ TEST_F(ShowAndWriteOutOfMemory, ListsThatCannotBeFilledStayEmptyAndTheWindowGoes
   ui->clear();
   choose(0);
   EXPECT_EQ(m.lstMaterials->count(), 20000);
+  EXPECT_TRUE(window->channelsPane->ListActors());
+  EXPECT_EQ(window->channelsPane->lstActors->topLevelItemCount(), 12000);
   EXPECT_TRUE(m.lstMaterials->item(0)->isSelected());
   window->CollectFileInfo();
   EXPECT_TRUE(window->mnuFileInfo->isEnabled());
