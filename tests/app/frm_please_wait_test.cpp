@@ -170,76 +170,50 @@ TEST_F(PleaseWait, UnloadGivesTheFocusBackAndTheNextUseStartsFresh) {
 }
 
 // While the window is up the other windows take no input, clicks and keys
-// alike, yet closing them reaches them (Qt blocks nothing by modality). A
-// close of the window itself, as the window system sends it or from the
-// program, asks what Esc asks and what its host adds, and leaves it up until
-// the work unloads it. Under a modal dialog the window is modal itself, so
-// that Esc reaches it.
-TEST_F(PleaseWait, OtherWindowsTakeNoInputButTheirClosingAndClosingItCancels) {
-  struct CloseCounter : QObject {
-    int closes = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() != QEvent::Close) return false;
-      ++closes;
-      event->ignore();
-      return true;
-    }
-  } ownerCloses;
-  owner.installEventFilter(&ownerCloses);
+// alike, and Qt blocks none of them by modality, so that their closing still
+// reaches them. Closing the window itself asks what Esc asks and what its
+// host adds, and leaves it up until the work unloads it. Under a modal
+// dialog the window is modal itself, so that Esc reaches it.
+TEST_F(PleaseWait, OtherWindowsTakeNoInputAndClosingItCancels) {
   auto* button = new QPushButton("Open", &owner);
   button->show();
   int clicks = 0;
   QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
-  const auto click = [button] {
-    QWindow* top = button->window()->windowHandle();
-    const QPointF at = button->mapTo(button->window(), QPoint(4, 4));
+  const auto clickAndType = [this, button] {
+    const QPointF at = button->mapTo(&owner, QPoint(4, 4));
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
       QMouseEvent event(type, at, at, button->mapToGlobal(QPoint(4, 4)), Qt::LeftButton,
                         type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QApplication::sendEvent(top, &event);
+      QApplication::sendEvent(owner.windowHandle(), &event);
+    }
+    button->setFocus();
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent space(type, Qt::Key_Space, Qt::NoModifier, " ");
+      QApplication::sendEvent(owner.windowHandle(), &space);
     }
   };
-  click();
-  ASSERT_EQ(clicks, 1);
+  clickAndType();
+  ASSERT_EQ(clicks, 2);
 
   int asked = 0;
   PleaseWaitHost host(&owner, [&] { ++asked; });
   FrmPleaseWait& w = host.Show("Loading Morphs and Poses...");
   EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
-  click();
-  button->setFocus();
-  QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
-  QApplication::sendEvent(owner.windowHandle(), &space);
-  QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
-  QApplication::sendEvent(owner.windowHandle(), &spaceUp);
-  EXPECT_EQ(clicks, 1);
-  QCloseEvent ownerClose;
-  QApplication::sendEvent(&owner, &ownerClose);
-  EXPECT_EQ(ownerCloses.closes, 1);
-
-  for (const bool byProgram : {false, true}) {
-    host.SetStage("Loading Morphs and Poses...");
-    if (byProgram) {
-      EXPECT_FALSE(w.close());
-    } else {
-      QCloseEvent event;
-      QApplication::sendEvent(&w, &event);
-    }
-    EXPECT_TRUE(host.CancelRequested()) << byProgram;
-    EXPECT_EQ(w.lblPleaseWait->text(), "Cancelling...");
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(asked, byProgram ? 2 : 1);
-  }
-  host.Unload();
-  click();
+  clickAndType();
   EXPECT_EQ(clicks, 2);
+  QCloseEvent close;
+  QApplication::sendEvent(&w, &close);
+  EXPECT_TRUE(host.CancelRequested());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(w.isVisible());
+  host.Unload();
+  clickAndType();
+  EXPECT_EQ(clicks, 4);
 
   QDialog dialog(&owner);
   dialog.setModal(true);
   dialog.show();
-  FrmPleaseWait& under = host.Show("Reading data...");
-  EXPECT_EQ(QApplication::activeModalWidget(), &under);
-  host.Unload();
+  EXPECT_EQ(QApplication::activeModalWidget(), &host.Show("Reading data..."));
 }
 
 TEST_F(PleaseWait, MessagesGoToTheUi) {

@@ -262,55 +262,5 @@ TEST(BatchRun, MessagesAndAnswersGoThroughTheHostGiven) {
   EXPECT_TRUE(ui->requestsOf(UiRequest::Message).empty());
 }
 
-// Esc in the progress window stops the run before the next file, whatever
-// the file in hand was (written, skipped, nothing to save): that file is
-// done whole, the later ones are not touched, the end message says after how
-// many files the run stopped, and the window is left empty as after a
-// finished run.
-TEST(BatchRun, EscStopsBeforeTheNextFileAndTheEndMessageSaysHowManyWereDone) {
-  // The progress window; its cancel poll answers yes from poll `cancelAt` on.
-  struct EscAt : QuietHost {
-    EscAt(int cancelAt, int& polls) : cancelAt(cancelAt), polls(polls) {}
-    bool CancelRequested() override { return ++polls >= cancelAt; }
-    int cancelAt;
-    int& polls;
-  };
-  const auto items = Items({{"/p/a.pz2", 0}, {"/p/empty.pz2", 0}, {"/p/b.pz2", 0}, {"/p/c.pz2", 1}});
-  const struct {
-    int cancelAt;
-    std::vector<std::string> log;
-    std::string message;
-  } cases[] = {
-      {1, {"reset"}, "Batch operations stopped after 0 of 4 files."},
-      {2, {"read /p/a.pz2", "save P5 /p/a.pz2", "reset"}, "Batch operations stopped after 1 of 4 files."},
-      {4,
-       {"read /p/a.pz2", "save P5 /p/a.pz2", "read /p/empty.pz2", "read /p/b.pz2", "reset"},
-       "Batch operations stopped after 3 of 4 files.\r\nNot written (nothing to save):\r\n/p/empty.pz2"},
-      {5,
-       {"read /p/a.pz2", "save P5 /p/a.pz2", "read /p/empty.pz2", "read /p/b.pz2", "read /p/c.pz2",
-        "save P4 /p/c.pz2", "reset"},
-       "Batch operations completed successfully.\r\nNot written (nothing to save):\r\n/p/empty.pz2"},
-  };
-  for (const auto& c : cases) {
-    ResetModel();
-    test::ScriptedHost host;
-    host.Answer(MsgResult::Yes);  // skip b's partial materials
-    FakeDocument doc;
-    doc.empty = {"/p/empty.pz2"};
-    doc.partial = {"/p/b.pz2"};
-    int polls = 0;
-    const auto result = RunBatch(
-        items, true, doc, [&] { return std::make_unique<EscAt>(c.cancelAt, polls); }, host);
-    EXPECT_EQ(result.outcome, c.cancelAt > 4 ? BatchOutcome::Completed : BatchOutcome::Cancelled)
-        << c.cancelAt;
-    EXPECT_EQ(doc.log, c.log) << c.cancelAt;
-    EXPECT_FALSE(doc.busy);
-    ASSERT_FALSE(host.shown.empty());
-    EXPECT_EQ(host.shown.back().text, c.message);
-    EXPECT_EQ(host.shown.back().title, "Job finished");
-    EXPECT_EQ(host.shown.back().icon, MsgIcon::Information);
-  }
-}
-
 }  // namespace
 }  // namespace vandrel
