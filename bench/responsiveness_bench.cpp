@@ -8,15 +8,21 @@
 //   after each time it was shown and the longest gap between its paints
 //   while it was up;
 // - the same with Esc pressed at several moments of the morph read: the
-//   time from Esc to the end of the read;
+//   time from Esc to the end of the read; and with the progress window or
+//   the main window closed instead of Esc: the time from the close to the
+//   end of the read, and whether the main window closed afterwards;
+// - a pose file as large opened whole, with Esc or a close a moment after
+//   the start: the time from it to the end of the read;
 // - the time to reach the morph question through File > Open and through
 //   the command line (the figure chooser), and their ratio: within this run
 //   (best of three, taking turns) and each in a new run of its own (median
 //   of three), each timed from the start of the main window.
 // A second argument "question" runs only the last part.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -26,6 +32,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frm_please_wait.h"
@@ -95,6 +102,35 @@ void WriteCharacter(const std::string& path, std::size_t megabytes) {
   f.Line(0, "}");
 }
 
+// A pose of the same actors and morphs, `megabytes` large, with its
+// figure's materials: read whole by File > Open > Pose File.
+void WritePose(const std::string& path, std::size_t megabytes) {
+  Writer f(path);
+  WriteHead(f);
+  const std::size_t target = megabytes << 20;
+  for (int a = 0; a < kActors; ++a) {
+    f.Line(0, "actor " + Actor(a));
+    f.Line(1, "{");
+    f.Line(1, "channels");
+    f.Line(2, "{");
+    const std::size_t stop =
+        f.written() + (target - std::min(target, f.written())) / std::size_t(kActors - a);
+    for (int c = 0; f.written() < stop; ++c) WriteChannel(f, "Morph" + std::to_string(c), 200);
+    f.Line(2, "}");
+    f.Line(1, "}");
+  }
+  f.Line(0, "figure");
+  f.Line(1, "{");
+  for (int m = 0; m < 40; ++m) {
+    f.Line(1, "material Mat" + std::to_string(m));
+    f.Line(2, "{");
+    f.Line(2, "KdColor 0.8 0.6 0.5 1");
+    f.Line(2, "}");
+  }
+  f.Line(1, "}");
+  f.Line(0, "}");
+}
+
 double Since(Clock::time_point from, Clock::time_point to) { return Seconds(to - from); }
 
 // Watches the event loop and the progress window for one operation: the
@@ -122,8 +158,15 @@ class Watch : public QObject {
     timer_.stop();
     end_ = Clock::now();
   }
-  // Posts Esc to the progress window this long after the morph question.
-  void EscAfterQuestion(double seconds) { escDelay_ = seconds; }
+  // How the read is stopped: Esc in the progress window, or a close of the
+  // progress window or of the main window.
+  enum class Cancel { Esc, CloseProgress, CloseMain };
+  // Stops the read this long after the morph question (or after the start).
+  void EscAfterQuestion(double seconds, Cancel how = Cancel::Esc, bool afterStart = false) {
+    escDelay_ = seconds;
+    stop_ = how;
+    afterStart_ = afterStart;
+  }
   void Question() { question_ = Clock::now(); }
 
   double total() const { return Since(start_, end_); }
@@ -184,11 +227,15 @@ class Watch : public QObject {
       wait->grab().save(folder + "/progress.png");
       if (QWidget* main = wait->parentWidget()) main->grab().save(folder + "/main.png");
     }
-    if (escDelay_ >= 0 && question_ != Clock::time_point{} && escAt_ == Clock::time_point{} &&
-        Since(question_, now) >= escDelay_) {
+    const Clock::time_point from = afterStart_ ? start_ : question_;
+    if (escDelay_ >= 0 && from != Clock::time_point{} && escAt_ == Clock::time_point{} &&
+        Since(from, now) >= escDelay_) {
       if (vandrel::FrmPleaseWait* wait = vandrel::LoadedPleaseWait()) {
         escAt_ = now;
-        QApplication::postEvent(wait, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        if (stop_ == Cancel::Esc)
+          QApplication::postEvent(wait, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        else
+          QApplication::postEvent(stop_ == Cancel::CloseMain ? wait->parentWidget() : wait, new QCloseEvent);
       }
     }
   }
@@ -196,6 +243,8 @@ class Watch : public QObject {
   QTimer timer_;
   Clock::time_point start_, end_, lastTurn_, shownAt_, lastPaint_, question_, escAt_, hiddenAfterEsc_;
   double maxTurnGap_ = 0, maxWaitGap_ = 0, maxPaintGap_ = 0, maxFirstPaint_ = 0, escDelay_ = -1;
+  Cancel stop_ = Cancel::Esc;
+  bool afterStart_ = false;
   bool shown_ = false, firstPaintPending_ = false, pictured_ = false;
   std::string gapStage_;
 };
@@ -279,19 +328,27 @@ int main(int argc, char** argv) {
   Watch watch;
   ui.watch = &watch;
 
-  // File > Open, Yes to the morph question, with Esc at `escAfter` seconds
-  // after the question (below 0: none).
+  // File > Open, Yes to the morph question, with Esc (or a close) at
+  // `escAfter` seconds after the question (below 0: none).
   // The watch starts before the window is made, as for the command line.
-  const auto openFile = [&](double escAfter, vandrel::MsgResult answer) {
+  bool mainClosed = false;
+  const auto openFile = [&](double escAfter, vandrel::MsgResult answer,
+                            Watch::Cancel how = Watch::Cancel::Esc) {
     vandrel::ResetModel();
     ui.morphAnswer = answer;
     ui.AnswerOpen(path);
-    watch.EscAfterQuestion(escAfter);
+    watch.EscAfterQuestion(escAfter, how);
     watch.Start();
     std::unique_ptr<vandrel::FrmMain> window = vandrel::Main("");
     window->mnuOpenCR2_Click();
     watch.Stop();
     const std::size_t actors = vandrel::gActors.size();
+    // A close during the read closes the window once the command has ended.
+    for (int i = 0; i < 50 && window->isVisible(); ++i) {
+      QApplication::processEvents();
+      QThread::msleep(2);
+    }
+    mainClosed = !window->isVisible();
     window.reset();
     return actors;
   };
@@ -313,6 +370,54 @@ int main(int argc, char** argv) {
         "Esc %.2f s after the morph question: %s %.3f s from Esc to the end of the read; longest gap %.3f "
         "s\n",
         escAfter, watch.escSent() ? "" : "(read ended first)", watch.escToEnd(), watch.maxWaitGap());
+  }
+  for (const auto& [how, what] : {std::pair{Watch::Cancel::CloseProgress, "the progress window"},
+                                  std::pair{Watch::Cancel::CloseMain, "the main window"}}) {
+    for (double closeAfter : {0.05, 0.2, 0.4}) {
+      if (questionOnly) break;
+      openFile(closeAfter, vandrel::MsgResult::Yes, how);
+      std::printf(
+          "%s closed %.2f s after the morph question: %s %.3f s from the close to the end of the read; main "
+          "window %s\n",
+          what, closeAfter, watch.escSent() ? "" : "(read ended first)", watch.escToEnd(),
+          mainClosed ? "closed" : "still open");
+    }
+  }
+
+  // A pose as large, opened whole through File > Open > Pose File: Esc or a
+  // close a moment after the start, the time from it to the end of the read.
+  if (!questionOnly) {
+    const std::string posePath = folder + "/Big.pz2";
+    WritePose(posePath, megabytes);
+    const auto openPose = [&](double after, Watch::Cancel how) {
+      vandrel::ResetModel();
+      ui.AnswerOpen(posePath);
+      watch.EscAfterQuestion(after, how, /*afterStart=*/true);
+      watch.Start();
+      std::unique_ptr<vandrel::FrmMain> window = vandrel::Main("");
+      window->mnuOpenPZ2_Click();
+      watch.Stop();
+      for (int i = 0; i < 50 && window->isVisible(); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(2);
+      }
+      mainClosed = !window->isVisible();
+      window.reset();
+    };
+    openPose(-1, Watch::Cancel::Esc);
+    std::printf("pose file %.0f MB, File > Open > Pose File read whole: %.2f s\n",
+                static_cast<double>(std::filesystem::file_size(posePath)) / (1 << 20), watch.total());
+    for (const auto& [how, what] : {std::pair{Watch::Cancel::Esc, "Esc in the progress window"},
+                                    std::pair{Watch::Cancel::CloseProgress, "the progress window closed"},
+                                    std::pair{Watch::Cancel::CloseMain, "the main window closed"}}) {
+      for (double after : {0.5, 1.5}) {
+        openPose(after, how);
+        std::printf("  %s %.1f s after the start: %s %.3f s from it to the end of the read; main window %s\n",
+                    what, after, watch.escSent() ? "" : "(read ended first)", watch.escToEnd(),
+                    mainClosed ? "closed" : "still open");
+      }
+    }
+    std::filesystem::remove(posePath);
   }
 
   // The morph question, reached through File > Open and through the command

@@ -1,11 +1,13 @@
 #include "app/frm_please_wait.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -31,6 +33,68 @@ void TurnEventLoop() {
 bool EventLoopTurnDue() {
   return std::chrono::steady_clock::now() - gLastTurn >= std::chrono::milliseconds(kEventTurnMs);
 }
+
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The top-level window an event for `target` goes to, if it goes to one.
+const QWindow* TopWindowOf(QObject* target) {
+  if (auto* widget = qobject_cast<QWidget*>(target)) return widget->window()->windowHandle();
+  const auto* window = qobject_cast<QWindow*>(target);
+  while (window && window->parent()) window = window->parent();
+  return window;
+}
+
+// While the progress window is up the other windows take no input: what the
+// user does in them is dropped, and a click brings the progress window
+// forward. Their closing is not input: it still reaches them (Qt's own
+// modality would drop it), so that closing a window can stop the work. A
+// modal window shown meanwhile (a question) blocks the others itself.
+class OtherWindowsInputBlock : public QObject {
+ public:
+  explicit OtherWindowsInputBlock(FrmPleaseWait& window) : QObject(&window), window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (!IsUserInput(event->type()) || window_.isHidden() || QApplication::activeModalWidget()) return false;
+    const QWindow* own = window_.windowHandle();
+    const QWindow* top = TopWindowOf(target);
+    if (!top || !own || top == own || own->isAncestorOf(top, QWindow::IncludeTransients)) return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+      window_.raise();
+      window_.activateWindow();
+    }
+    // A key meant for a shortcut is taken as a plain key, which goes nowhere.
+    if (event->type() == QEvent::ShortcutOverride) event->accept();
+    return true;
+  }
+
+ private:
+  FrmPleaseWait& window_;
+};
 }  // namespace
 
 FrmPleaseWait::FrmPleaseWait(QWidget* owner, std::function<void()> onUnload)
@@ -39,9 +103,10 @@ FrmPleaseWait::FrmPleaseWait(QWidget* owner, std::function<void()> onUnload)
       onUnload_(std::move(onUnload)) {
   setObjectName("frmPleaseWait");
   setWindowTitle(" Please wait");
-  // Nothing but this window takes input while it is up; the others still repaint.
-  setWindowModality(Qt::ApplicationModal);
   setFocusPolicy(Qt::StrongFocus);
+  // Nothing but this window takes input while it is up; the others still
+  // repaint, and can be closed.
+  qApp->installEventFilter(new OtherWindowsInputBlock(*this));
 
   lblPleaseWait = new QLabel("Please wait while loading...", this);
   lblPleaseWait->setObjectName("lblPleaseWait");
@@ -59,6 +124,9 @@ FrmPleaseWait::FrmPleaseWait(QWidget* owner, std::function<void()> onUnload)
 }
 
 void FrmPleaseWait::ShowWindow() {
+  // Shown while a modal window is up (a dialog whose work this is), the
+  // window is modal itself: otherwise that window would keep Esc from it.
+  if (isHidden()) setWindowModality(QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::NonModal);
   show();
   raise();
   activateWindow();
@@ -100,11 +168,11 @@ void FrmPleaseWait::keyPressEvent(QKeyEvent* event) {
 }
 
 void FrmPleaseWait::closeEvent(QCloseEvent* event) {
-  // Esc is the way to stop an operation; the title bar does not close the window.
-  if (event->spontaneous())
-    event->ignore();
-  else
-    event->accept();
+  // Closing the window (its close button, Alt+F4, the window manager) asks
+  // what Esc asks; the operation unloads the window when it stops.
+  event->ignore();
+  Form_KeyPress(27);
+  if (onClose_) onClose_();
 }
 
 FrmPleaseWait& frmPleaseWait(QWidget* owner, std::function<void()> onUnload) {
@@ -123,7 +191,11 @@ void UnloadPleaseWait() {
   delete window;
 }
 
-FrmPleaseWait& PleaseWaitHost::Window() { return frmPleaseWait(owner_.data()); }
+FrmPleaseWait& PleaseWaitHost::Window() {
+  FrmPleaseWait& window = frmPleaseWait(owner_.data());
+  if (onClose_) window.SetCloseRequest(onClose_);
+  return window;
+}
 
 FrmPleaseWait& PleaseWaitHost::Show(const std::string& stage) {
   FrmPleaseWait& window = Window();

@@ -1,7 +1,8 @@
 // The progress window of long operations: what is being done, how far it has
 // got and the elapsed time in its title. Esc in it turns the status text
-// into "Cancelling...", which the working loops poll. While it is up the
-// other windows take no input.
+// into "Cancelling...", which the working loops poll; closing it does the
+// same. While it is up the other windows take no input, but closing one of
+// them still reaches it.
 #pragma once
 
 #include <QPointer>
@@ -39,6 +40,9 @@ class FrmPleaseWait : public QWidget {
   // Shows the window without waiting; the other windows take no input
   // until it is unloaded. The texts are drawn before this returns.
   void ShowWindow();
+  // What closing the window asks besides Esc's "Cancelling..." (the main
+  // window closes once its read has stopped); nothing when unset.
+  void SetCloseRequest(std::function<void()> onClose) { onClose_ = std::move(onClose); }
   // The title becomes the time elapsed since StartTime.
   void ShowElapsedTime();
   bool Cancelling() const;
@@ -53,6 +57,7 @@ class FrmPleaseWait : public QWidget {
  private:
   QPointer<QWidget> owner_;
   std::function<void()> onUnload_;
+  std::function<void()> onClose_;
 };
 
 // The program's one progress window: created on first use, owned by
@@ -70,7 +75,9 @@ void UnloadPleaseWait();
 // Ui().
 class PleaseWaitHost : public Host {
  public:
-  explicit PleaseWaitHost(QWidget* owner) : owner_(owner) {}
+  // `onClose`: what closing the window asks besides a cancel.
+  explicit PleaseWaitHost(QWidget* owner, std::function<void()> onClose = {})
+      : owner_(owner), onClose_(std::move(onClose)) {}
 
   // The window (created when none is loaded).
   FrmPleaseWait& Window();
@@ -92,6 +99,7 @@ class PleaseWaitHost : public Host {
 
  private:
   QPointer<QWidget> owner_;
+  std::function<void()> onClose_;
 };
 
 }  // namespace vandrel

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <streambuf>
@@ -39,14 +40,22 @@ namespace {
 // when the operation begins, unloaded when it ends.
 class ProgressWindowHost : public PleaseWaitHost {
  public:
-  explicit ProgressWindowHost(QWidget* owner) : PleaseWaitHost(owner) { StartOperation(); }
+  explicit ProgressWindowHost(QWidget* owner, std::function<void()> onClose = {})
+      : PleaseWaitHost(owner, std::move(onClose)) {
+    StartOperation();
+  }
   ~ProgressWindowHost() override { Unload(); }
 };
 
 void ConnectWindows(FrmMain* window, bool silent) {
+  // Closing the progress window of the main window's work closes the main
+  // window once the work has stopped; the converter's stops its run only.
   window->MakeProgressHost = [window, silent]() -> std::unique_ptr<Host> {
     if (silent) return std::make_unique<UiHost>();
-    return std::make_unique<ProgressWindowHost>(window);
+    return std::make_unique<ProgressWindowHost>(window, [window] { window->close(); });
+  };
+  window->CancelLongOperation = [] {
+    if (FrmPleaseWait* wait = LoadedPleaseWait()) wait->Form_KeyPress(27);
   };
   ConnectToolWindows(*window);
   window->SetOtherWindow(OtherWindow::Preferences, [window] {

@@ -2,7 +2,9 @@
 // them: a window, the command line, the batch converter or a test.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace vandrel {
 
@@ -36,6 +38,28 @@ class QuietHost : public Host {
     return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes
                                                                               : MsgResult::OK;
   }
+};
+
+// Passes every report and question on to the host it holds. Its cancel poll
+// also answers yes once `*stop` is set (the window that runs the work was
+// closed meanwhile), without asking that host again.
+class RelayHost : public Host {
+ public:
+  explicit RelayHost(std::unique_ptr<Host> inner, const bool* stop = nullptr)
+      : inner_(std::move(inner)), stop_(stop) {}
+  void SetStage(const std::string& text) override { inner_->SetStage(text); }
+  void SetItem(const std::string& text) override { inner_->SetItem(text); }
+  void SetRange(long long max) override { inner_->SetRange(max); }
+  void SetValue(long long value) override { inner_->SetValue(value); }
+  bool CancelRequested() override { return (stop_ && *stop_) || inner_->CancelRequested(); }
+  MsgResult Message(const std::string& text, const std::string& title, MsgButtons buttons,
+                    MsgIcon icon) override {
+    return inner_->Message(text, title, buttons, icon);
+  }
+
+ private:
+  std::unique_ptr<Host> inner_;
+  const bool* stop_;
 };
 
 }  // namespace vandrel

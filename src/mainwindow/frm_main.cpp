@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -261,10 +262,20 @@ bool FrmMain::MayReplaceDocument() {
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
-  if (busy_ || closing_) {
+  if (workDepth_ > 0) {
+    // Closed during a read (the close button, Alt+F4, the window manager, or
+    // the progress window's own closing): the read stops as after Esc, and
+    // the window closes once it has.
+    event->ignore();
+    closeWhenIdle_ = true;
+    if (CancelLongOperation) CancelLongOperation();
+    return;
+  }
+  if (closing_) {
     event->ignore();
     return;
   }
+  closeWhenIdle_ = false;
   closing_ = true;
   const bool close = Form_Unload();
   closing_ = false;
@@ -292,10 +303,34 @@ bool FrmMain::event(QEvent* event) {
 }
 
 void FrmMain::SetBusy(bool busy) {
+  const bool was = busyDepth_ > 0;
   busyDepth_ = std::max(0, busyDepth_ + (busy ? 1 : -1));
   busy_ = busyDepth_ > 0;
   centralWidget()->setEnabled(!busy_);
   menuBar()->setEnabled(!busy_);
+  if (busy)
+    BeginWork();
+  else if (was)
+    EndWork();
+}
+
+void FrmMain::BeginWork() { ++workDepth_; }
+
+void FrmMain::EndWork() {
+  workDepth_ = std::max(0, workDepth_ - 1);
+  // Back in the event loop the command that ran the work has ended too.
+  if (workDepth_ == 0 && closeWhenIdle_) QTimer::singleShot(0, this, [this] { CloseWhenIdle(); });
+}
+
+void FrmMain::CloseWhenIdle() {
+  if (!closeWhenIdle_) return;
+  // A question of the command that ran the work is answered first.
+  if (workDepth_ > 0) return;
+  if (QApplication::activeModalWidget()) {
+    QTimer::singleShot(50, this, [this] { CloseWhenIdle(); });
+    return;
+  }
+  close();
 }
 
 // ---- The shared dialog ------------------------------------------------------------

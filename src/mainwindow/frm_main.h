@@ -228,6 +228,15 @@ class FrmMain : public QMainWindow {
   // Calls nest: the window takes input again after as many SetBusy(false).
   void SetBusy(bool busy);
   bool IsBusy() const { return busy_; }
+  // Long work in hand (a busy read, or a progress host alive): closing the
+  // window meanwhile stops the work, as Esc in the progress window does, and
+  // the window closes through its usual question once the work has ended.
+  // Calls nest as SetBusy's do.
+  void BeginWork();
+  void EndWork();
+  // Asks the long operation in hand to stop, as Esc in its progress window
+  // does (set by the start procedure, which owns that window).
+  std::function<void()> CancelLongOperation;
   // While the batch converter drives the window: reads report through a
   // host that shows nothing, the window shows none of its own messages, a
   // file holding what the tables do not keep is not saved in place, and the
@@ -280,7 +289,8 @@ class FrmMain : public QMainWindow {
   // The same with the preview chosen (the map dialogs follow MapThumb).
   bool ChooseOpenFile(const FileDialogRequest& request, bool preview);
   // The host that long reads report through: the progress window (set by the
-  // start procedure), nothing in a batch run, message boxes otherwise.
+  // start procedure), nothing in a batch run, message boxes otherwise. While
+  // it lives, the work is the window's work in hand (BeginWork).
   std::function<std::unique_ptr<Host>()> MakeProgressHost;
   std::unique_ptr<Host> ProgressHost();
   // What a read asks of the controls.
@@ -313,8 +323,15 @@ class FrmMain : public QMainWindow {
   QAction* MenuOf(OtherWindow which) const;
   std::array<std::function<void()>, kOtherWindowCount> otherWindows_{};
 
+  // Closes the window once no work is in hand and no other window waits for
+  // an answer.
+  void CloseWhenIdle();
+
   bool busy_ = false;
   int busyDepth_ = 0;
+  int workDepth_ = 0;
+  // The window was closed during long work: the work stops, then the window closes.
+  bool closeWhenIdle_ = false;
   bool batchRun_ = false;
   bool closing_ = false;
   // The last open command opened nothing because of the save question.

@@ -153,10 +153,32 @@ FileDialogResult FrmMain::ShowSharedOpen(bool preview) {
   return result;
 }
 
+namespace {
+
+// Long work of the window: while the host lives the work is in hand, and
+// once the window was closed meanwhile every cancel poll of the work says
+// so, whatever stage it is in.
+class WindowWorkHost : public RelayHost {
+ public:
+  WindowWorkHost(FrmMain& window, std::unique_ptr<Host> inner, const bool* stop)
+      : RelayHost(std::move(inner), stop), window_(window) {
+    window_.BeginWork();
+  }
+  ~WindowWorkHost() override { window_.EndWork(); }
+
+ private:
+  FrmMain& window_;
+};
+
+}  // namespace
+
 std::unique_ptr<Host> FrmMain::ProgressHost() {
-  if (BatchRun()) return std::make_unique<QuietHost>();
-  if (MakeProgressHost) return MakeProgressHost();
-  return std::make_unique<UiHost>();
+  std::unique_ptr<Host> shown = BatchRun()         ? std::make_unique<QuietHost>()
+                                : MakeProgressHost ? MakeProgressHost()
+                                                   : std::make_unique<UiHost>();
+  // A batch run stops between two files, never within a read: a file is
+  // never written from part of it.
+  return std::make_unique<WindowWorkHost>(*this, std::move(shown), BatchRun() ? nullptr : &closeWhenIdle_);
 }
 
 bool FrmMain::ChooseOpenFile(int fileType) {

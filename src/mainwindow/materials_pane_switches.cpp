@@ -1,6 +1,7 @@
 // Switching a material property off and on: a double-click on a panel's
 // caption label leaves the property out of the saved pose for every selected
 // material, one on its Disabled label puts it back.
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include "mainwindow/frm_main.h"
 #include "mainwindow/materials_pane.h"
 #include "model/model.h"
+#include "platform/qt/controls.h"
 #include "platform/ui_services.h"
 
 namespace vandrel {
@@ -41,9 +43,14 @@ bool MaterialsPane::eventFilter(QObject* watched, QEvent* event) {
       const PropertyPanel& p = panels[static_cast<std::size_t>(panel)];
       if (watched == p.caption) {
         // The first click of the double-click ticked or cleared the box
-        // beside its caption: undone, so that the value stays as it was.
+        // beside its caption: undone, so that the value stays as it was. A
+        // double-click whose first click did not reach the box (released
+        // beside the caption, or delivered as the double-click alone) has
+        // nothing to undo.
         auto* box = qobject_cast<QCheckBox*>(p.editors.front());
-        if (box && box->isEnabled() && !box->isHidden()) box->click();
+        if (box && box->isEnabled() && !box->isHidden() &&
+            controls::takeCaptionClick(p.caption, QApplication::doubleClickInterval()))
+          box->click();
         SwitchOff(panel);
         return true;
       }

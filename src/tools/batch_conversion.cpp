@@ -127,7 +127,14 @@ BatchRunResult RunBatch(const std::vector<BatchItem>& items, bool askPartial, Ba
 
   long long done = 0;
   bool askedToStop = false;
+  std::size_t handled = count;  // the files gone through when Esc stopped the run
   for (std::size_t i = 0; i < count && !askedToStop; ++i) {
+    // Esc (or a close) in the progress window stops the run between two
+    // files: the file in hand was read and written whole.
+    if (progress->CancelRequested()) {
+      handled = i;
+      break;
+    }
     const BatchItem& item = items[i];
     const bool last = i + 1 == count;
     bool ok = true;
@@ -190,7 +197,11 @@ BatchRunResult RunBatch(const std::vector<BatchItem>& items, bool askPartial, Ba
   if (askedToStop) {
     result.outcome = BatchOutcome::Stopped;
   } else {
-    std::string text = result.leftUnchanged.empty() ? kCompleted : "Batch operations completed.";
+    if (handled < count) result.outcome = BatchOutcome::Cancelled;
+    std::string text = handled < count ? "Batch operations stopped after " + std::to_string(handled) +
+                                             " of " + std::to_string(count) + " files."
+                       : result.leftUnchanged.empty() ? kCompleted
+                                                      : "Batch operations completed.";
     if (!result.notWritten.empty()) {
       text += "\r\nNot written (nothing to save):";
       for (const std::string& path : result.notWritten) text += "\r\n" + path;

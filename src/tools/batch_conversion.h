@@ -122,6 +122,7 @@ class BatchDocument {
 enum class BatchOutcome {
   Completed,  // every file done; "Job finished" was shown
   Stopped,    // the user chose to cancel at the last file's question
+  Cancelled,  // Esc in the progress window: stopped between two files, and said so
   Failed,     // a read or a write failed; later files were not touched
 };
 
@@ -144,7 +145,9 @@ using BatchProgressFactory = std::function<std::unique_ptr<Host>()>;
 
 // Runs the list from top to bottom. A conversion in place leaves a file that
 // holds what the tables do not keep as it is and goes on with the next; its
-// copies are written as usual. `askPartial`: a Poser 5 option was
+// copies are written as usual. The progress window's cancel poll is asked
+// before each file: a cancel stops the run there, and the end message says
+// after how many files it stopped. `askPartial`: a Poser 5 option was
 // selected when the run started, so files with partial materials are asked
 // about. Questions and messages go to `host`.
 BatchRunResult RunBatch(const std::vector<BatchItem>& items, bool askPartial, BatchDocument& document,

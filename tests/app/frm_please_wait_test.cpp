@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
+#include <QWindow>
 
 #include "app/qt_app.h"
 #include "platform/scripted_ui.h"
@@ -76,8 +81,6 @@ TEST_F(PleaseWait, HostShowsStagesItemsAndProgress) {
   FrmPleaseWait& w = host.Show("Reading file...");
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(w.lblPleaseWait->text(), "Reading file...");
-  // Nothing else takes input while it is up.
-  EXPECT_EQ(QApplication::activeModalWidget(), &w);
   EXPECT_TRUE(w.isEnabled());
 
   const int start = host.StartOperation();
@@ -164,6 +167,53 @@ TEST_F(PleaseWait, UnloadGivesTheFocusBackAndTheNextUseStartsFresh) {
   EXPECT_EQ(fresh.StartTime, 0);
   EXPECT_TRUE(fresh.isWindow());
   EXPECT_TRUE(fresh.isHidden());
+}
+
+// While the window is up the other windows take no input, clicks and keys
+// alike, and Qt blocks none of them by modality, so that their closing still
+// reaches them. Closing the window itself asks what Esc asks and what its
+// host adds, and leaves it up until the work unloads it. Under a modal
+// dialog the window is modal itself, so that Esc reaches it.
+TEST_F(PleaseWait, OtherWindowsTakeNoInputAndClosingItCancels) {
+  auto* button = new QPushButton("Open", &owner);
+  button->show();
+  int clicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+  const auto clickAndType = [this, button] {
+    const QPointF at = button->mapTo(&owner, QPoint(4, 4));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, at, button->mapToGlobal(QPoint(4, 4)), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(owner.windowHandle(), &event);
+    }
+    button->setFocus();
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent space(type, Qt::Key_Space, Qt::NoModifier, " ");
+      QApplication::sendEvent(owner.windowHandle(), &space);
+    }
+  };
+  clickAndType();
+  ASSERT_EQ(clicks, 2);
+
+  int asked = 0;
+  PleaseWaitHost host(&owner, [&] { ++asked; });
+  FrmPleaseWait& w = host.Show("Loading Morphs and Poses...");
+  EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+  clickAndType();
+  EXPECT_EQ(clicks, 2);
+  QCloseEvent close;
+  QApplication::sendEvent(&w, &close);
+  EXPECT_TRUE(host.CancelRequested());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(w.isVisible());
+  host.Unload();
+  clickAndType();
+  EXPECT_EQ(clicks, 4);
+
+  QDialog dialog(&owner);
+  dialog.setModal(true);
+  dialog.show();
+  EXPECT_EQ(QApplication::activeModalWidget(), &host.Show("Reading data..."));
 }
 
 TEST_F(PleaseWait, MessagesGoToTheUi) {

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -16,6 +18,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <functional>
 
 #include "mainwindow/channels_pane.h"
@@ -217,22 +220,32 @@ TEST_F(ToolWindows, MaterialsImportedFromAPropAndCopiedToAnActorAreSavedInsideIt
   EXPECT_EQ(window->windowTitle(), "Vandrel - [two_figures.cr2]");
   EXPECT_EQ(window->channelsPane->lstActors->topLevelItemCount(), 2);
 
-  // Cancel drops the pending copies; adding into the source itself adds nothing.
+  // Cancel, Esc (as the keyboard sends it, to the window) and the window's
+  // close drop the pending copies alike; adding into the source itself adds nothing.
   const std::vector<std::string> groups = Groups();
-  gState.Dirty = false;
-  WhenShown<FrmCreateMat>([](FrmCreateMat& w) {
-    w.lstMaterials1->selectAll();
-    controls::setListIndex(w.cmbFigures2, 0);
-    w.cmdAdd->click();
-    EXPECT_EQ(Items(w.lstMaterials2), QStringList({"Rubber", "Chrome"}));
-    controls::setListIndex(w.cmbFigures2, w.cmbFigures2->findText("actor hip:1"));
-    w.cmdAdd->click();
-    w.cmdCancel->click();
-  });
-  window->materials->cmdCreateMat->click();
-  EXPECT_EQ(Groups(), groups);
-  EXPECT_EQ(gObjects[0].Materials.size(), 2u);
-  EXPECT_FALSE(gState.Dirty);
+  for (const int leave : {0, 1, 2}) {
+    gState.Dirty = false;
+    WhenShown<FrmCreateMat>([leave](FrmCreateMat& w) {
+      w.lstMaterials1->selectAll();
+      controls::setListIndex(w.cmbFigures2, 0);
+      w.cmdAdd->click();
+      EXPECT_EQ(Items(w.lstMaterials2), QStringList({"Rubber", "Chrome"}));
+      controls::setListIndex(w.cmbFigures2, w.cmbFigures2->findText("actor hip:1"));
+      w.cmdAdd->click();
+      w.lstMaterials2->setFocus();
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+      QCloseEvent close;
+      if (leave == 0) w.cmdCancel->click();
+      if (leave == 1) QApplication::sendEvent(w.windowHandle(), &esc);
+      if (leave == 2) QApplication::sendEvent(&w, &close);
+      EXPECT_TRUE(w.isHidden()) << leave;
+      if (!w.isHidden()) w.reject();
+    });
+    window->materials->cmdCreateMat->click();
+    EXPECT_EQ(Groups(), groups) << leave;
+    EXPECT_EQ(gObjects[0].Materials.size(), 2u) << leave;
+    EXPECT_FALSE(gState.Dirty) << leave;
+  }
 
   // Rubber to the hip, renamed; Chrome to the hip too, then removed again.
   WhenShown<FrmCreateMat>([](FrmCreateMat& w) {

@@ -7,10 +7,15 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "app/qt_app.h"
 #include "platform/qt/qt_ui.h"
+#include "support/temp_dir.h"
 
 namespace vandrel {
 namespace {
@@ -97,6 +102,56 @@ TEST(QtUiMessageBox, EveryButtonIsAnsweredAsClickedAndTextShowsAsWritten) {
     const Shown shown = ask(c.text, c.title, B::OK, MsgIcon::Question, Q::Ok);
     EXPECT_EQ(shown.text, c.shownText);
     EXPECT_EQ(shown.title, c.shownTitle);
+  }
+}
+
+// The end message of a batch run over 400 files on a laptop's 1366 x 768
+// screen: the list scrolls, the box and its OK button stay on the screen,
+// and OK answers. A short text is shown as before, without scrolling.
+TEST(QtUiMessageBox, ALongListScrollsAndTheBoxStaysOnTheScreen) {
+  // The screen of this test's windows, when it is the first to start the
+  // application (CTest runs each test in a program of its own).
+  test::TempDir folder;
+  const bool laptop = !QApplication::instance();
+  if (laptop) {
+    const std::string config = folder.write(
+        "screen.json", R"({"screens": [{"name": "Laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
+                                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.c_str());
+  }
+  test::App();
+  std::string files = "Batch operations completed.\r\nNot written (nothing to save):";
+  for (int i = 1; i <= 400; ++i)
+    files += "\r\n/home/jo/Poser/Runtime/Libraries/Pose/Sets/Summer " + std::to_string(i) + "/pose.pz2";
+  QtUi ui;
+  for (const bool longText : {true, false}) {
+    const std::string text = longText ? files : "Batch operations completed successfully.";
+    bool checked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;  // not up yet
+      answer.stop();
+      checked = true;
+      const QRect room = box->screen()->availableGeometry();
+      if (laptop) {
+        EXPECT_EQ(room.size(), QSize(1366, 768));
+      }
+      EXPECT_TRUE(room.contains(box->frameGeometry())) << box->width() << " x " << box->height();
+      QAbstractButton* ok = box->button(QMessageBox::Ok);
+      ASSERT_NE(ok, nullptr);
+      EXPECT_TRUE(room.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+      EXPECT_EQ(box->text(), QString::fromStdString(text).replace("\r\n", "\n"));
+      auto* scroll = box->findChild<QScrollArea*>();
+      EXPECT_EQ(scroll != nullptr, longText);
+      if (scroll) {
+        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+      }
+      ok->click();
+    });
+    answer.start(5);
+    EXPECT_EQ(ui.MessageBox(text, "Job finished", MsgButtons::OK, MsgIcon::Information), MsgResult::OK);
+    EXPECT_TRUE(checked);
   }
 }
 

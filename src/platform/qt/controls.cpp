@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +43,18 @@ HandlerSlot* SlotOf(QObject* control) {
 // Watches a caption label and passes its clicks on to its button.
 class CaptionClick : public QObject {
  public:
-  CaptionClick(QLabel* caption, QAbstractButton* button) : QObject(caption), button_(button) {}
+  CaptionClick(QLabel* caption, QAbstractButton* button) : QObject(caption), button_(button) {
+    setObjectName(kName);
+  }
+  static constexpr const char* kName = "vandrelCaptionClick";
+
+  // Whether this caption clicked its button within the last `ms`
+  // milliseconds; the click counts once.
+  bool TakeClick(int ms) {
+    const bool recent = lastClick_.isValid() && !lastClick_.hasExpired(ms);
+    lastClick_.invalidate();
+    return recent;
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -54,12 +66,14 @@ class CaptionClick : public QObject {
       return false;
     if (!caption->isEnabled() || !button_->isEnabled() || button_->isHidden()) return false;
     if (button_->focusPolicy() & Qt::ClickFocus) button_->setFocus(Qt::MouseFocusReason);
+    lastClick_.start();
     button_->click();
     return false;
   }
 
  private:
   QAbstractButton* button_;
+  QElapsedTimer lastClick_;
 };
 
 }  // namespace
@@ -390,6 +404,13 @@ QLabel* newLabel(QWidget* parent, const QString& name, const QString& caption, c
 void clickThroughCaption(QLabel* caption, QAbstractButton* button) {
   caption->setBuddy(button);
   caption->installEventFilter(new CaptionClick(caption, button));
+}
+
+bool takeCaptionClick(QLabel* caption, int ms) {
+  for (QObject* child : caption->children())
+    if (child->objectName() == CaptionClick::kName)
+      if (auto* click = dynamic_cast<CaptionClick*>(child)) return click->TakeClick(ms);
+  return false;
 }
 
 }  // namespace vandrel::controls

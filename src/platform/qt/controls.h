@@ -134,5 +134,9 @@ QLabel* newLabel(QWidget* parent, const QString& name, const QString& caption, c
 // option is chosen, its handler runs), as long as both are enabled. The label
 // becomes the button's buddy.
 void clickThroughCaption(QLabel* caption, QAbstractButton* button);
+// Whether a click on `caption` clicked its button within the last `ms`
+// milliseconds (the first click of a double-click does, unless it was
+// released beside the caption or never came); a click is taken once.
+bool takeCaptionClick(QLabel* caption, int ms);
 
 }  // namespace vandrel::controls

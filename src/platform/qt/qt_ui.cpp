@@ -6,13 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QUrl>
 #include <algorithm>
 
@@ -32,6 +37,37 @@ namespace {
 QString Shown(const std::string& s) { return FromPoserText(s); }
 
 QPointer<QWidget> gDialogOwner;
+
+// A text taller than the screen's free room (a list of hundreds of files)
+// scrolls inside the box, so that the box and its buttons stay on the
+// screen. The box's own sizing keeps the width within its limits.
+void ScrollLongText(QMessageBox& box) {
+  auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  const QWidget* over = box.parentWidget();
+  const QScreen* screen = over ? over->screen() : box.screen();
+  if (!label || !grid || !screen) return;
+  const QRect room = screen->availableGeometry();
+  const QSize text = label->sizeHint();
+  const QSize whole = box.sizeHint();
+  // Room for the title bar and the window's frame besides the box's own parts.
+  const int frame = 3 * box.fontMetrics().height();
+  const int textRoom = room.height() - frame - (whole.height() - text.height());
+  if (text.height() <= textRoom) return;
+  auto* scroll = new QScrollArea(&box);
+  scroll->setObjectName("scrollText");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  delete grid->replaceWidget(label, scroll);
+  scroll->setWidget(label);
+  // As wide as the text beside a scroll bar, up to the width a message box
+  // takes at most on this screen.
+  const int widest = (room.width() <= 1024 ? room.width() : std::min(room.width() - 480, 1000)) -
+                     (whole.width() - text.width());
+  const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  scroll->setMinimumSize(std::max(std::min(text.width() + bar, widest), 8 * bar),
+                         std::max(textRoom, 4 * box.fontMetrics().height()));
+}
 
 }  // namespace
 
@@ -84,6 +120,7 @@ MsgResult QtUi::MessageBox(const std::string& text, const std::string& title, Ms
       box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
       break;
   }
+  ScrollLongText(box);
   // Every button the box can show has its own case; closing the box without
   // one (Esc, the close box) answers as its cancelling button would.
   switch (box.exec()) {

@@ -218,9 +218,11 @@ void FrmBatchConverter::Command4_Click() {
   setEnabled(false);
   // The selected option, not each file's operation, decides the question.
   const bool askPartial = Option[0]->isChecked() || Option[2]->isChecked();
+  // Closing the window stops the run as Esc in its progress window does.
+  closeRequested_ = false;
   const BatchProgressFactory progress = [this]() -> std::unique_ptr<Host> {
-    if (progress_) return progress_(this);
-    return std::make_unique<QuietHost>();
+    return std::make_unique<RelayHost>(progress_ ? progress_(this) : std::make_unique<QuietHost>(),
+                                       &closeRequested_);
   };
   // A copy: the list stays as it is whatever the run does.
   const std::vector<BatchItem> items = list_.items();
@@ -228,6 +230,7 @@ void FrmBatchConverter::Command4_Click() {
   RunBatch(items, askPartial, *document_, progress, shown);
   setEnabled(true);
   running_ = false;
+  if (closeRequested_) close();
 }
 
 void FrmBatchConverter::Command5_Click() {
@@ -244,10 +247,14 @@ void FrmBatchConverter::keyPressEvent(QKeyEvent* event) {
 }
 
 void FrmBatchConverter::closeEvent(QCloseEvent* event) {
-  if (running_)
-    event->ignore();
-  else
+  if (!running_) {
     event->accept();
+    return;
+  }
+  // During a run the window closes once the run has stopped, after the file
+  // in hand and the end message.
+  closeRequested_ = true;
+  event->ignore();
 }
 
 FrmBatchConverter& ShowBatchConverter(QWidget* owner,

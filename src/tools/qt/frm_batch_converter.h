@@ -65,7 +65,8 @@ class FrmBatchConverter : public QWidget {
   void Command5_Click();
 
  protected:
-  // Esc presses Cancel; the window does not close while a run goes.
+  // Esc presses Cancel. Closed while a run goes, the window stops the run
+  // after the file in hand and closes when it has ended.
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -81,6 +82,7 @@ class FrmBatchConverter : public QWidget {
   std::string rememberedFolder_;
   std::string dialogFolder_;  // the add dialog's initial folder, kept between uses
   bool running_ = false;
+  bool closeRequested_ = false;
 };
 
 // Shows the one batch converter, not modal: a tool window of `owner` that
