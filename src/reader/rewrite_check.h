@@ -40,6 +40,43 @@ struct RewriteLoss {
 // lines, "static" lines, comments, line ends, indentation, the version
 // number). `tick` is called now and then, so that the windows repaint
 // during the pass over a large file.
+//
+// Both texts are read as reader/pose_lines.h says (the reader's check for a
+// cut-off file reads them the same way): lines, comments, braces, headers.
+// Then:
+//  - A block of `held` stands for the block of `written` that has the same
+//    place: its parent stands for that block's parent, its header has the
+//    same words (runs of blanks and TABs count as one blank), and it is the
+//    same occurrence of that header among its parent's children (the second
+//    "actor lHand" of the file with the second of the rewrite). Siblings may
+//    stand in any order. The text outside every block is a block too.
+//  - A data line of `held` is held when the block it stands for has a data
+//    line with the same first word (letter case counts) and the same values:
+//    the rest of the line split at runs of blanks and TABs, each value
+//    without a double quote at its start and one at its end. Two values that
+//    both read whole as finite numbers (std::from_chars, a leading "+"
+//    allowed) are the same when they are after rounding to six decimals,
+//    halves to even; any other value is compared as text ("0,5" is not 0).
+//    The first three numbers of a key ending in "Color" may differ by up to
+//    1/255 and its fourth number does not count; "TextureColor" is no colour
+//    (its fourth number is the texture strength).
+//  - Each line of `written` holds one line of `held` at most, taken in the
+//    order of `held` (the line of the same place where the two texts run
+//    alike, else the first free one after it). Lines only in `written` do
+//    not matter.
+//  - No data, so never lost: "static" lines anywhere and the "number" line
+//    of a block headed "version". A block of `held` that stands for no block
+//    of `written` loses every data line in it and in its children.
+// The kind of a lost line: inside a "keys" block "animation keys"; inside a
+// "shaderTree" block "shader nodes"; inside a "light" or "camera" block
+// "light and camera settings"; an "on", "off" or "hidden" line its word;
+// inside a "deltas" block, or a "numbDeltas" or "indexes" line, "morph
+// deltas"; "initValue"; "min", "max" and "forceLimits" "channel limits"; any
+// other line its first word (at most 40 characters, any but printable ASCII
+// shown as "?"). The first that applies, in this order.
+//
+// The pass is linear in the two texts, with small state per block of
+// `written` and per lost line.
 RewriteLoss CompareRewrite(std::string_view held, std::string_view written,
                            const std::function<void()>& tick = {});
 
