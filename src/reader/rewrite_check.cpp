@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <system_error>
 #include <unordered_map>
@@ -15,9 +16,9 @@ namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 constexpr std::size_t kItemsPerTick = 16384;
-// How many things of a block the search for a line out of its place looks
-// through before it sorts the block's lines once for all later searches.
-constexpr std::size_t kScanLimit = 48;
+// Above how many written lines a block's lines that waited are looked for
+// among them sorted by their first word.
+constexpr std::size_t kScanLimit = 32;
 
 [[gnu::always_inline]] inline bool Blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -156,6 +157,12 @@ std::uint8_t FlagsOf(std::uint8_t parent, std::string_view header) {
 bool IsData(std::string_view word, std::uint8_t flags) {
   return word != "static" && !((flags & kVersion) != 0 && word == "number");
 }
+// The same for a whole line.
+[[gnu::always_inline]] inline bool IsDataLine(std::string_view line, std::uint8_t flags) {
+  const char c = line[0];
+  if (c != 's' && c != 'n') return true;
+  return IsData(FirstWord(line), flags);
+}
 
 // The kinds by the classes a message names first.
 constexpr std::string_view kAnimationKeys = "animation keys";
@@ -238,7 +245,7 @@ class HeaderCounts {
 };
 
 // The blocks of the written text, in the order they open (0: the text
-// outside every block).
+// outside every block); made only when the two texts' blocks part.
 struct Block {
   std::uint32_t parent = kNone;
   std::uint32_t next = kNone;  // its next sibling
@@ -248,17 +255,24 @@ struct Block {
   std::size_t end = 0;           // after its closing brace; the text's size when it never closes
 };
 
+// The walk: the file's text item by item, each block of it beside the
+// block of the rewrite it stands for, read in step from a cursor. A line of
+// the file that is not the rewrite's line at the cursor waits for its
+// block's end; the rewrite's lines the cursor passes (to reach a child) and
+// those left at the end are then looked through for it. A child whose
+// header is not the one at the cursor is found through an index of the
+// rewrite's blocks, made then.
 class Comparison {
  public:
   Comparison(std::string_view held, std::string_view written, const std::function<void()>& tick)
       : held_(held), written_(written), tick_(tick) {}
 
   RewriteLoss Run() {
-    IndexWritten();
     Frame top;
-    top.match = 0;
+    top.matched = true;
+    top.blockBegin = kFileLevel;
+    top.block = 0;
     top.cursor = written_.First();
-    top.nextChild = FirstChild(0);
     top.serial = ++serials_;
     frames_.reserve(64);
     frames_.push_back(top);
@@ -272,7 +286,7 @@ class Comparison {
           HeldOpen(item);
           break;
         case PoseItem::Close:
-          if (frames_.size() > 1) frames_.pop_back();
+          if (frames_.size() > 1) HeldClose(item);
           break;
         case PoseItem::End:
           break;
@@ -280,30 +294,254 @@ class Comparison {
       at = item.next;
       Tick();
     }
-    return std::move(loss_);
+    // Blocks the file leaves open end with it.
+    while (frames_.size() > 1) {
+      Finish(frames_.back());
+      Pop();
+    }
+    Finish(frames_.back());
+    return Result();
   }
 
  private:
+  static constexpr std::size_t kFileLevel = static_cast<std::size_t>(-1);
+
   struct Frame {
-    std::uint32_t match = kNone;      // the written block it stands for
-    std::uint32_t nextChild = kNone;  // that block's first child at or after the cursor
+    std::size_t blockBegin = 0;       // the written block's header or brace
+    std::uint32_t block = kNone;      // its number in the index, once asked
+    std::uint32_t nextChild = kNone;  // in the index: its first child not before the cursor
     std::uint32_t serial = 0;
     std::uint8_t flags = 0;
-    // Its children so far met the written block's children in the same
-    // order, so a child's header has the same occurrence in both.
-    bool inStep = true;
-    std::size_t cursor = 0;  // the written block's next thing not yet taken
+    bool matched = false;     // it stands for a written block
+    bool inStep = true;       // its children so far met the written children in order
+    bool advance = false;     // the parent's cursor waits at its written block
+    std::size_t cursor = 0;   // the written block's next thing not yet taken
+    std::size_t pending = 0;  // its lines waiting for its end: pending_ from here
+    std::size_t passed = 0;   // the written lines its cursor passed: passed_ from here
   };
 
-  // One line of a written block, for the sorted search.
-  struct Entry {
-    std::uint64_t hash;
+  struct Passed {
     std::size_t at;
-    bool operator<(const Entry& o) const { return hash != o.hash ? hash < o.hash : at < o.at; }
+    std::uint64_t hash;  // of its first word, once sorted
+    bool taken;
   };
 
   void Tick() {
     if (++items_ % kItemsPerTick == 0 && tick_) tick_();
+  }
+
+  // The next thing of a frame's written block not yet taken: its cursor
+  // passes over the lines that are no data and the children taken out of
+  // their order.
+  PoseItem AtCursor(Frame& f) {
+    for (;;) {
+      if (f.cursor >= written_.size()) return PoseItem{};
+      if (indexed_) {
+        if (f.block == kNone) Locate(f);
+        while (f.nextChild != kNone && blocks_[f.nextChild].begin < f.cursor)
+          f.nextChild = blocks_[f.nextChild].next;
+        if (f.nextChild != kNone && blocks_[f.nextChild].begin == f.cursor && taken_[f.nextChild]) {
+          f.cursor = blocks_[f.nextChild].end;
+          continue;
+        }
+      }
+      const PoseItem item = written_.Read(f.cursor);
+      if (item.kind != PoseItem::Data || IsDataLine(item.text, f.flags)) return item;
+      f.cursor = item.next;
+    }
+  }
+
+  void HeldData(const PoseItem& item) {
+    Frame& f = frames_.back();
+    if (!IsDataLine(item.text, f.flags)) return;
+    if (!f.matched) {
+      Lose(item.begin, f.flags, FirstWord(item.text));
+      return;
+    }
+    if (SameBytes(item, f.cursor, true)) {
+      f.cursor += item.next - item.begin;
+      return;
+    }
+    const PoseItem next = AtCursor(f);
+    if (next.kind == PoseItem::Data && SameLine(item.text, next.text))
+      f.cursor = next.next;
+    else
+      pending_.push_back(item.begin);
+  }
+
+  void HeldOpen(const PoseItem& item) {
+    Frame& f = frames_.back();
+    Frame child;
+    child.flags = FlagsOf(f.flags, item.text);
+    child.serial = ++serials_;
+    if (f.matched && f.inStep && SameBytes(item, f.cursor, false)) {
+      child.matched = true;
+      child.advance = true;
+      child.blockBegin = f.cursor;
+      child.cursor = f.cursor + (item.next - item.begin);
+      if (indexed_) ChildAtCursor(f, child);
+    } else if (f.matched && f.inStep) {
+      // The written lines before the next child wait for the block's end.
+      PoseItem next = AtCursor(f);
+      while (next.kind == PoseItem::Data) {
+        passed_.push_back({next.begin, 0, false});
+        f.cursor = next.next;
+        next = AtCursor(f);
+      }
+      if (next.kind == PoseItem::Open && SameWords(item.text, next.text)) {
+        child.matched = true;
+        child.advance = true;
+        child.blockBegin = next.begin;
+        child.cursor = next.next;
+        if (indexed_) ChildAtCursor(f, child);
+      } else {
+        LeaveStep(f);
+      }
+    }
+    if (f.matched && !f.inStep) {
+      const std::uint32_t id = Find(Locate(f), item.text, heldCounts_.Next(f.serial, item.text));
+      if (id != kNone) {
+        taken_[id] = true;
+        child.matched = true;
+        child.blockBegin = blocks_[id].begin;
+        child.block = id;
+        child.nextChild = FirstChild(id);
+        child.cursor = ContentBegin(id);
+      }
+    }
+    child.pending = pending_.size();
+    child.passed = passed_.size();
+    frames_.push_back(child);
+  }
+
+  // The child at a frame's cursor in the index, for the frame of the file's
+  // block that stands for it.
+  void ChildAtCursor(Frame& f, Frame& child) {
+    if (f.block == kNone) Locate(f);
+    while (f.nextChild != kNone && blocks_[f.nextChild].begin < f.cursor)
+      f.nextChild = blocks_[f.nextChild].next;
+    child.block = f.nextChild;
+    child.nextChild = FirstChild(f.nextChild);
+  }
+
+  // Whether the written text at `at` holds the bytes of the file's item up
+  // to where the next thing starts, so that it reads as the same item.
+  bool SameBytes(const PoseItem& item, std::size_t at, bool data) const {
+    const std::size_t span = item.next - item.begin;
+    const std::string_view w = written_.text();
+    if (at + span > w.size() || std::memcmp(held_.text().data() + item.begin, w.data() + at, span) != 0)
+      return false;
+    if (at + span == w.size()) return true;
+    // The written text's next thing starts there too, and a data line is
+    // no header there.
+    const char c = w[at + span];
+    return !(Blank(c) || c == '\n' || c == '\r' || c == '#' || c == '/' || (data && c == '{'));
+  }
+
+  void HeldClose(const PoseItem& item) {
+    Frame& f = frames_.back();
+    if (f.matched && pending_.size() == f.pending && SameBytes(item, f.cursor, false))
+      f.cursor += item.next - item.begin;  // the written block closes there: nothing waits
+    else
+      Finish(f);
+    Pop();
+  }
+
+  void Pop() {
+    const Frame child = frames_.back();
+    frames_.pop_back();
+    pending_.resize(child.pending);
+    passed_.resize(child.passed);
+    if (child.advance) frames_.back().cursor = child.cursor;
+  }
+
+  // The end of a block of the file: the written block's rest is passed to
+  // its end, and the lines that waited are looked for among all it passed.
+  void Finish(Frame& f) {
+    if (!f.matched) return;
+    for (;;) {
+      const PoseItem next = AtCursor(f);
+      if (next.kind == PoseItem::Data) {
+        passed_.push_back({next.begin, 0, false});
+        f.cursor = next.next;
+      } else if (next.kind == PoseItem::Open) {
+        f.cursor = SkipBlock(f, next.next);
+      } else {
+        f.cursor = next.next;
+        break;
+      }
+    }
+    const std::size_t waiting = pending_.size() - f.pending;
+    const std::size_t candidates = passed_.size() - f.passed;
+    if (waiting == 0) return;
+    const auto first = passed_.begin() + static_cast<std::ptrdiff_t>(f.passed);
+    const bool sorted = candidates > kScanLimit && waiting > 1;
+    if (sorted) {
+      for (auto p = first; p != passed_.end(); ++p)
+        p->hash = HashWords(FirstWord(written_.ReadLine(p->at).text));
+      std::sort(first, passed_.end(), [](const Passed& a, const Passed& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.at < b.at;
+      });
+    }
+    for (std::size_t i = f.pending; i < pending_.size(); ++i) {
+      const std::string_view line = held_.ReadLine(pending_[i]).text;
+      const std::string_view word = FirstWord(line);
+      auto p = first;
+      std::uint64_t hash = 0;
+      if (sorted) {
+        hash = HashWords(word);
+        p = std::lower_bound(first, passed_.end(), hash,
+                             [](const Passed& a, std::uint64_t h) { return a.hash < h; });
+      }
+      bool found = false;
+      for (; !found && p != passed_.end() && (!sorted || p->hash == hash); ++p) {
+        if (!p->taken && SameLine(line, written_.ReadLine(p->at).text)) {
+          p->taken = true;
+          found = true;
+        }
+      }
+      if (!found) Lose(pending_[i], f.flags, word);
+      Tick();
+    }
+  }
+
+  // After a written block that is no block of the file's (its content from
+  // `at` on): where the next thing after it starts.
+  std::size_t SkipBlock(Frame& f, std::size_t at) {
+    if (indexed_) {
+      while (f.nextChild != kNone && blocks_[f.nextChild].begin < f.cursor)
+        f.nextChild = blocks_[f.nextChild].next;
+      if (f.nextChild != kNone && blocks_[f.nextChild].begin == f.cursor) return blocks_[f.nextChild].end;
+    }
+    for (std::size_t depth = 1; at < written_.size();) {
+      const PoseItem item = written_.Read(at);
+      at = item.next;
+      if (item.kind == PoseItem::Open) ++depth;
+      if (item.kind == PoseItem::Close && --depth == 0) break;
+      Tick();
+    }
+    return at;
+  }
+
+  // From now on the frame's children are counted: those taken in their
+  // order so far are its written block's children before the cursor.
+  void LeaveStep(Frame& f) {
+    f.inStep = false;
+    const std::uint32_t id = Locate(f);
+    for (std::uint32_t c = FirstChild(id); c != kNone && blocks_[c].begin < f.cursor; c = blocks_[c].next)
+      heldCounts_.Next(f.serial, HeaderOf(c));
+  }
+
+  // The frame's written block in the index (made now when not yet).
+  std::uint32_t Locate(Frame& f) {
+    if (!indexed_) IndexWritten();
+    if (f.block == kNone) {
+      const auto at = std::lower_bound(blocks_.begin() + 1, blocks_.end(), f.blockBegin,
+                                       [](const Block& b, std::size_t begin) { return b.begin < begin; });
+      f.block = static_cast<std::uint32_t>(at - blocks_.begin());
+      f.nextChild = FirstChild(f.block);
+    }
+    return f.block;
   }
 
   std::string_view HeaderOf(std::uint32_t id) const {
@@ -315,14 +553,9 @@ class Comparison {
   std::size_t ContentBegin(std::uint32_t id) const {
     return id == 0 ? written_.First() : written_.Read(blocks_[id].begin).next;
   }
-  bool Taken(std::uint32_t id) const { return taken_[id]; }
-  bool Used(std::size_t at) const { return !used_.empty() && (used_[at >> 6] >> (at & 63) & 1) != 0; }
-  void MarkUsed(std::size_t at) {
-    if (used_.empty()) used_.assign(written_.size() / 64 + 1, 0);
-    used_[at >> 6] |= std::uint64_t{1} << (at & 63);
-  }
 
   void IndexWritten() {
+    indexed_ = true;
     blocks_.push_back(Block{kNone, kNone, 0, 0, 0, written_.size()});
     struct Open {
       std::uint32_t id;
@@ -350,31 +583,50 @@ class Comparison {
       Tick();
     }
     taken_.assign(blocks_.size(), false);
+    hashed_.assign(blocks_.size(), false);
   }
 
-  // The next thing of a frame's written block not yet taken: its cursor
-  // passes over the children taken out of their order, the lines taken
-  // ahead and the lines that are no data.
-  PoseItem Peek(Frame& f) {
-    for (;;) {
-      if (f.cursor >= written_.size()) return PoseItem{};
-      if (f.nextChild != kNone && blocks_[f.nextChild].begin == f.cursor) {
-        if (Taken(f.nextChild)) {
-          f.cursor = blocks_[f.nextChild].end;
-          f.nextChild = blocks_[f.nextChild].next;
-          continue;
-        }
-        PoseItem child;
-        child.kind = PoseItem::Open;
-        child.begin = f.cursor;
-        return child;
-      }
-      const PoseItem item = written_.ReadLine(f.cursor);
-      if (item.kind == PoseItem::Close) return item;
-      if (item.kind == PoseItem::Data && IsData(FirstWord(item.text), f.flags) && !Used(item.begin))
-        return item;
-      f.cursor = item.next;
+  // The written block's child with the header and occurrence.
+  std::uint32_t Find(std::uint32_t parent, std::string_view header, std::uint32_t occurrence) {
+    if (!hashed_[parent]) HashChildren(parent);
+    const std::size_t mask = lookup_.size() - 1;
+    const std::uint64_t hash = Mix(Mix(HashWords(header), parent), occurrence);
+    for (std::size_t i = hash & mask; lookup_[i] != kNone; i = (i + 1) & mask) {
+      const std::uint32_t id = lookup_[i];
+      const Block& b = blocks_[id];
+      if (b.parent == parent && b.occurrence == occurrence && SameWords(HeaderOf(id), header)) return id;
     }
+    return kNone;
+  }
+
+  // Puts a block's children into the lookup by header and occurrence.
+  void HashChildren(std::uint32_t parent) {
+    hashed_[parent] = true;
+    std::size_t children = 0;
+    for (std::uint32_t c = FirstChild(parent); c != kNone; c = blocks_[c].next) ++children;
+    if ((lookupUsed_ + children) * 2 > lookup_.size()) {
+      std::size_t size = std::max<std::size_t>(64, lookup_.size());
+      while (size < (lookupUsed_ + children) * 2) size *= 2;
+      std::vector<std::uint32_t> old(size, kNone);
+      old.swap(lookup_);
+      for (const std::uint32_t id : old)
+        if (id != kNone) Insert(id);
+    }
+    HeaderCounts counts;
+    for (std::uint32_t c = FirstChild(parent); c != kNone; c = blocks_[c].next) {
+      blocks_[c].occurrence = counts.Next(0, HeaderOf(c));
+      Insert(c);
+      ++lookupUsed_;
+      Tick();
+    }
+  }
+
+  void Insert(std::uint32_t id) {
+    const std::size_t mask = lookup_.size() - 1;
+    const Block& b = blocks_[id];
+    std::size_t i = Mix(Mix(HashWords(HeaderOf(id)), b.parent), b.occurrence) & mask;
+    while (lookup_[i] != kNone) i = (i + 1) & mask;
+    lookup_[i] = id;
   }
 
   void Lose(std::size_t at, std::uint8_t flags, std::string_view word) {
@@ -393,163 +645,45 @@ class Comparison {
     loss_.lines.push_back({at, lastKind_});
   }
 
-  void HeldData(const PoseItem& item) {
-    Frame& f = frames_.back();
-    const std::string_view word = FirstWord(item.text);
-    if (!IsData(word, f.flags)) return;
-    if (f.match != kNone) {
-      const PoseItem next = Peek(f);
-      if (next.kind == PoseItem::Data && SameLine(item.text, next.text)) {
-        f.cursor = next.next;
-        return;
+  // The lost lines in the order of the file, their kinds numbered in the
+  // order the file first names them.
+  RewriteLoss Result() {
+    RewriteLoss out;
+    const auto byOffset = [](const RewriteLoss::Line& a, const RewriteLoss::Line& b) {
+      return a.offset < b.offset;
+    };
+    // Lines that waited for their block's end may stand after those of its
+    // children.
+    if (!std::is_sorted(loss_.lines.begin(), loss_.lines.end(), byOffset))
+      std::sort(loss_.lines.begin(), loss_.lines.end(), byOffset);
+    std::vector<std::uint32_t> renumbered(loss_.kindNames.size(), kNone);
+    for (RewriteLoss::Line& line : loss_.lines) {
+      std::uint32_t& kind = renumbered[line.kind];
+      if (kind == kNone) {
+        kind = static_cast<std::uint32_t>(out.kindNames.size());
+        out.kindNames.push_back(std::move(loss_.kindNames[line.kind]));
       }
-      if (TakeAhead(f, item.text)) return;
+      line.kind = kind;
     }
-    Lose(item.begin, f.flags, word);
-  }
-
-  // A line of the frame's written block after its cursor that holds the
-  // held line, taken; false when there is none.
-  bool TakeAhead(Frame& f, std::string_view line) {
-    auto sorted = sorted_.find(f.match);
-    if (sorted == sorted_.end()) {
-      std::size_t at = f.cursor;
-      std::uint32_t child = f.nextChild;
-      for (std::size_t looked = 0; looked < kScanLimit; ++looked) {
-        if (at >= written_.size()) return false;
-        if (child != kNone && blocks_[child].begin == at) {
-          at = blocks_[child].end;
-          child = blocks_[child].next;
-          continue;
-        }
-        const PoseItem item = written_.ReadLine(at);
-        if (item.kind == PoseItem::Close) return false;
-        if (item.kind == PoseItem::Data && !Used(item.begin) && IsData(FirstWord(item.text), f.flags) &&
-            SameLine(line, item.text)) {
-          MarkUsed(item.begin);
-          return true;
-        }
-        at = item.next;
-      }
-      sorted = sorted_.emplace(f.match, SortedLines(f.match, f.flags)).first;
-    }
-    // The block's lines of the same first word, those after the cursor.
-    const std::vector<Entry>& lines = sorted->second;
-    const std::uint64_t hash = HashWords(FirstWord(line));
-    for (auto it = std::lower_bound(lines.begin(), lines.end(), Entry{hash, f.cursor});
-         it != lines.end() && it->hash == hash; ++it) {
-      if (Used(it->at)) continue;
-      if (SameLine(line, written_.ReadLine(it->at).text)) {
-        MarkUsed(it->at);
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // The data lines of a written block (not those of its children), sorted
-  // by their first word.
-  std::vector<Entry> SortedLines(std::uint32_t id, std::uint8_t flags) const {
-    std::vector<Entry> lines;
-    std::size_t at = ContentBegin(id);
-    std::uint32_t child = FirstChild(id);
-    while (at < written_.size()) {
-      if (child != kNone && blocks_[child].begin == at) {
-        at = blocks_[child].end;
-        child = blocks_[child].next;
-        continue;
-      }
-      const PoseItem item = written_.ReadLine(at);
-      if (item.kind == PoseItem::Close) break;
-      const std::string_view word = FirstWord(item.text);
-      if (item.kind == PoseItem::Data && IsData(word, flags)) lines.push_back({HashWords(word), item.begin});
-      at = item.next;
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-  }
-
-  void HeldOpen(const PoseItem& item) {
-    Frame& f = frames_.back();
-    Frame child;
-    child.flags = FlagsOf(f.flags, item.text);
-    child.serial = ++serials_;
-    if (f.match != kNone) {
-      std::uint32_t id = kNone;
-      if (f.inStep) {
-        const PoseItem next = Peek(f);
-        if (next.kind == PoseItem::Open && SameWords(item.text, HeaderOf(f.nextChild))) {
-          id = f.nextChild;
-          // Taken in its order: the cursor passes it.
-          f.cursor = blocks_[id].end;
-          f.nextChild = blocks_[id].next;
-        } else {
-          LeaveStep(f);
-        }
-      }
-      if (id == kNone) {
-        id = Find(f.match, item.text, heldCounts_.Next(f.serial, item.text));
-        if (id != kNone) taken_[id] = true;
-      }
-      if (id != kNone) {
-        child.match = id;
-        child.cursor = ContentBegin(id);
-        child.nextChild = FirstChild(id);
-      }
-    }
-    frames_.push_back(child);
-  }
-
-  // From now on the frame's children are counted: those taken in their
-  // order so far are those of the written block before its next child.
-  void LeaveStep(Frame& f) {
-    f.inStep = false;
-    for (std::uint32_t c = FirstChild(f.match); c != f.nextChild && c != kNone; c = blocks_[c].next)
-      heldCounts_.Next(f.serial, HeaderOf(c));
-  }
-
-  // The written block's child with the header and occurrence.
-  std::uint32_t Find(std::uint32_t parent, std::string_view header, std::uint32_t occurrence) {
-    if (lookup_.empty()) BuildLookup();
-    const std::size_t mask = lookup_.size() - 1;
-    const std::uint64_t hash = Mix(Mix(HashWords(header), parent), occurrence);
-    for (std::size_t i = hash & mask; lookup_[i] != kNone; i = (i + 1) & mask) {
-      const std::uint32_t id = lookup_[i];
-      const Block& b = blocks_[id];
-      if (b.parent == parent && b.occurrence == occurrence && SameWords(HeaderOf(id), header)) return id;
-    }
-    return kNone;
-  }
-
-  void BuildLookup() {
-    std::size_t size = 64;
-    while (size < blocks_.size() * 2) size *= 2;
-    lookup_.assign(size, kNone);
-    const std::size_t mask = size - 1;
-    HeaderCounts counts;
-    for (std::uint32_t id = 1; id < blocks_.size(); ++id) {
-      Block& b = blocks_[id];
-      const std::string_view header = HeaderOf(id);
-      b.occurrence = counts.Next(b.parent, header);
-      std::size_t i = Mix(Mix(HashWords(header), b.parent), b.occurrence) & mask;
-      while (lookup_[i] != kNone) i = (i + 1) & mask;
-      lookup_[i] = id;
-      Tick();
-    }
+    out.lines = std::move(loss_.lines);
+    return out;
   }
 
   PoseLines held_;
   PoseLines written_;
   const std::function<void()>& tick_;
   std::size_t items_ = 0;
-  std::vector<Block> blocks_;
-  std::vector<bool> taken_;
-  std::vector<std::uint64_t> used_;
-  std::vector<std::uint32_t> lookup_;
-  std::unordered_map<std::uint32_t, std::vector<Entry>> sorted_;
   std::vector<Frame> frames_;
+  std::vector<std::size_t> pending_;
+  std::vector<Passed> passed_;
   HeaderCounts heldCounts_;
   std::uint32_t serials_ = 0;
+  bool indexed_ = false;
+  std::vector<Block> blocks_;
+  std::vector<bool> taken_;
+  std::vector<bool> hashed_;
+  std::vector<std::uint32_t> lookup_;
+  std::size_t lookupUsed_ = 0;
   RewriteLoss loss_;
   std::map<std::string, std::uint32_t, std::less<>> kinds_;
   std::uint32_t lastKind_ = kNone;
