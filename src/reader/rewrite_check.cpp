@@ -589,6 +589,7 @@ class Comparison {
   // The written block's child with the header and occurrence.
   std::uint32_t Find(std::uint32_t parent, std::string_view header, std::uint32_t occurrence) {
     if (!hashed_[parent]) HashChildren(parent);
+    if (lookup_.empty()) return kNone;  // no block has children
     const std::size_t mask = lookup_.size() - 1;
     const std::uint64_t hash = Mix(Mix(HashWords(header), parent), occurrence);
     for (std::size_t i = hash & mask; lookup_[i] != kNone; i = (i + 1) & mask) {
