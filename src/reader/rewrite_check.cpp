@@ -394,9 +394,11 @@ class Comparison {
         child.blockBegin = next.begin;
         child.cursor = next.next;
         if (indexed_) ChildAtCursor(f, child);
-      } else {
+      } else if (next.kind == PoseItem::Open) {
         LeaveStep(f);
       }
+      // At the written block's end no child is left for this one, nor for
+      // those after it.
     }
     if (f.matched && !f.inStep) {
       const std::uint32_t id = Find(Locate(f), item.text, heldCounts_.Next(f.serial, item.text));

@@ -60,10 +60,10 @@ struct RewriteLoss {
 //    The first three numbers of a key ending in "Color" may differ by up to
 //    1/255 and its fourth number does not count; "TextureColor" is no colour
 //    (its fourth number is the texture strength).
-//  - Each line of `written` holds one line of `held` at most, taken in the
-//    order of `held` (the line of the same place where the two texts run
-//    alike, else the first free one after it). Lines only in `written` do
-//    not matter.
+//  - Each line of `written` holds one line of `held` at most: where the two
+//    texts run alike the line of the same place, otherwise, when the block
+//    ends, the first free line of the written block that holds it (in the
+//    order of `held`). Lines only in `written` do not matter.
 //  - No data, so never lost: "static" lines anywhere and the "number" line
 //    of a block headed "version". A block of `held` that stands for no block
 //    of `written` loses every data line in it and in its children.
@@ -75,8 +75,10 @@ struct RewriteLoss {
 // other line its first word (at most 40 characters, any but printable ASCII
 // shown as "?"). The first that applies, in this order.
 //
-// The pass is linear in the two texts, with small state per block of
-// `written` and per lost line.
+// The pass is linear in the two texts: each is read once where they run
+// alike, the lines of a block that do not are looked for when it ends, and
+// only when a block's children stand in another order are the rewrite's
+// blocks indexed (small state per block) to find them.
 RewriteLoss CompareRewrite(std::string_view held, std::string_view written,
                            const std::function<void()>& tick = {});
 
