@@ -194,10 +194,9 @@ std::string RoundTrip(const std::uint8_t* data, std::size_t size) {
 
 namespace {
 
-std::string Offsets(const RewriteLoss& loss) {
-  std::string out;
-  for (const RewriteLoss::Line& line : loss.lines)
-    out += FormatInt(static_cast<long long>(line.offset)) + " ";
+std::vector<std::size_t> Offsets(const RewriteLoss& loss) {
+  std::vector<std::size_t> out;
+  for (const RewriteLoss::Line& line : loss.lines) out.push_back(line.offset);
   return out;
 }
 
@@ -226,8 +225,16 @@ std::string RewriteCheck(const std::uint8_t* data, std::size_t size) {
   const RewriteLoss lostAsRead = CompareRewrite(input, asRead);
   if (Offsets(lostAsRead) != Offsets(CompareRewrite(input, asReadCr)))
     return "the comparison depends on the rewrite's line ends";
-  const RewriteLoss lost = CommonLoss(CompareRewrite(input, output), lostAsRead);
-  if (!lost.empty()) return {};  // the rewrite asks or refuses
+  const RewriteLoss lostOutput = CompareRewrite(input, output);
+  // Every line the comparison takes as held, a reading of its own finds
+  // held too, all at once.
+  for (const auto& [loss, text] : {std::pair{&lostAsRead, &asRead}, std::pair{&lostOutput, &output}}) {
+    const std::vector<UnheldLine> unheld = UnheldLines(input, *text, Offsets(*loss));
+    if (!unheld.empty())
+      return "the comparison takes as held a line the rewrite does not hold: " +
+             LineAt(input, unheld[0].offset);
+  }
+  if (!CommonLoss(lostOutput, lostAsRead).empty()) return {};  // the rewrite asks or refuses
   const std::vector<UnheldLine> derived = UnheldLines(input, asRead);
   for (const UnheldLine& line : UnheldLines(input, output)) {
     const bool held =

@@ -168,20 +168,23 @@ bool Augment(std::size_t u, const std::vector<std::vector<std::size_t>>& edges, 
 }
 
 void Compare(const std::vector<Node>& held, int h, const std::vector<Node>& written, int w,
-             std::vector<UnheldLine>& unheld) {
+             const std::vector<std::size_t>& leftOut, std::vector<UnheldLine>& unheld) {
   const Node& hn = held[static_cast<std::size_t>(h)];
+  std::vector<Line> lines;
+  for (const Line& line : hn.lines)
+    if (!std::binary_search(leftOut.begin(), leftOut.end(), line.at)) lines.push_back(line);
   if (w < 0) {
-    for (const Line& line : hn.lines) unheld.push_back({line.at, hn.shaderTree});
+    for (const Line& line : lines) unheld.push_back({line.at, hn.shaderTree});
   } else {
     const Node& wn = written[static_cast<std::size_t>(w)];
-    std::vector<std::vector<std::size_t>> edges(hn.lines.size());
-    for (std::size_t u = 0; u < hn.lines.size(); ++u)
+    std::vector<std::vector<std::size_t>> edges(lines.size());
+    for (std::size_t u = 0; u < lines.size(); ++u)
       for (std::size_t v = 0; v < wn.lines.size(); ++v)
-        if (Holds(wn.lines[v].text, hn.lines[u].text)) edges[u].push_back(v);
+        if (Holds(wn.lines[v].text, lines[u].text)) edges[u].push_back(v);
     std::vector<int> owner(wn.lines.size(), -1);
-    for (std::size_t u = 0; u < hn.lines.size(); ++u) {
+    for (std::size_t u = 0; u < lines.size(); ++u) {
       std::vector<bool> seen(wn.lines.size(), false);
-      if (!Augment(u, edges, owner, seen)) unheld.push_back({hn.lines[u].at, hn.shaderTree});
+      if (!Augment(u, edges, owner, seen)) unheld.push_back({lines[u].at, hn.shaderTree});
     }
   }
   std::map<std::string, int> seen;
@@ -195,16 +198,17 @@ void Compare(const std::vector<Node>& held, int h, const std::vector<Node>& writ
           match = c;
           break;
         }
-    Compare(held, child, written, match, unheld);
+    Compare(held, child, written, match, leftOut, unheld);
   }
 }
 
 }  // namespace
 
-std::vector<UnheldLine> UnheldLines(std::string_view held, std::string_view written) {
+std::vector<UnheldLine> UnheldLines(std::string_view held, std::string_view written,
+                                    const std::vector<std::size_t>& leftOut) {
   const std::vector<Node> h = Parse(held), w = Parse(written);
   std::vector<UnheldLine> unheld;
-  Compare(h, 0, w, 0, unheld);
+  Compare(h, 0, w, 0, leftOut, unheld);
   std::sort(unheld.begin(), unheld.end(),
             [](const UnheldLine& a, const UnheldLine& b) { return a.offset < b.offset; });
   return unheld;

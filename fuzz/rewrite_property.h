@@ -17,7 +17,9 @@ struct UnheldLine {
 };
 
 // The data lines of `held` that `written` does not hold, by the rule of
-// reader/rewrite_check.h, in the order of `held`.
-std::vector<UnheldLine> UnheldLines(std::string_view held, std::string_view written);
+// reader/rewrite_check.h, in the order of `held`; the lines that start at
+// an offset in `leftOut` (ascending) are not looked for.
+std::vector<UnheldLine> UnheldLines(std::string_view held, std::string_view written,
+                                    const std::vector<std::size_t>& leftOut = {});
 
 }  // namespace vandrel::fuzz

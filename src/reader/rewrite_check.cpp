@@ -6,7 +6,6 @@
 #include <cstring>
 #include <map>
 #include <system_error>
-#include <unordered_map>
 
 #include "common/numbers.h"
 #include "reader/pose_lines.h"
@@ -271,7 +270,6 @@ class Comparison {
     Frame top;
     top.matched = true;
     top.blockBegin = kFileLevel;
-    top.block = 0;
     top.cursor = written_.First();
     top.serial = ++serials_;
     frames_.reserve(64);
@@ -335,7 +333,11 @@ class Comparison {
   // their order.
   PoseItem AtCursor(Frame& f) {
     for (;;) {
-      if (f.cursor >= written_.size()) return PoseItem{};
+      if (f.cursor >= written_.size()) {
+        PoseItem end;  // the written text ends inside the block
+        end.begin = end.next = written_.size();
+        return end;
+      }
       if (indexed_) {
         if (f.block == kNone) Locate(f);
         while (f.nextChild != kNone && blocks_[f.nextChild].begin < f.cursor)
@@ -540,7 +542,7 @@ class Comparison {
     if (f.block == kNone) {
       const auto at = std::lower_bound(blocks_.begin() + 1, blocks_.end(), f.blockBegin,
                                        [](const Block& b, std::size_t begin) { return b.begin < begin; });
-      f.block = static_cast<std::uint32_t>(at - blocks_.begin());
+      f.block = f.blockBegin == kFileLevel ? 0 : static_cast<std::uint32_t>(at - blocks_.begin());
       f.nextChild = FirstChild(f.block);
     }
     return f.block;
