@@ -12,6 +12,7 @@
 #include "common/host.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "fuzz/rewrite_property.h"
 #include "maps/map_cache.h"
 #include "maps/map_search.h"
 #include "maps/poser_paths.h"
@@ -26,6 +27,7 @@
 #include "reader/morph_pose_file.h"
 #include "reader/poser_file_reader.h"
 #include "reader/read_fault.h"
+#include "reader/rewrite_check.h"
 #include "writer/round_trip_harness.h"
 #include "writer/write_format.h"
 
@@ -188,6 +190,59 @@ std::string RoundTrip(const std::uint8_t* data, std::size_t size) {
   const std::string path =
       WriteInput(std::string("roundtrip") + kExtensions[(mode >> 2) & 7], Rest(data, size, 1));
   return roundtrip::CheckRoundTrip(path, Folder(), (mode & 1) != 0, (mode & 2) != 0);
+}
+
+namespace {
+
+std::vector<std::size_t> Offsets(const RewriteLoss& loss) {
+  std::vector<std::size_t> out;
+  for (const RewriteLoss::Line& line : loss.lines) out.push_back(line.offset);
+  return out;
+}
+
+std::string LineAt(std::string_view text, std::size_t offset) {
+  const std::size_t end = text.find_first_of("\r\n", offset);
+  return std::string(
+      text.substr(offset, end == std::string_view::npos ? std::string_view::npos : end - offset));
+}
+
+}  // namespace
+
+std::string RewriteCheck(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return {};
+  const int mode = data[0];
+  const std::string input = Rest(data, size, 1);
+  Clean();
+  gSettings.DisableProperties = (mode & 4) != 0;
+  const std::string path = WriteInput("rewrite.pz2", input);
+  const roundtrip::ReadOutcome read = roundtrip::ReadDocument(path);
+  if (!read.ok) return {};  // refused: nothing is written
+  std::string asRead, asReadCr, output;
+  if (!BuildPoseFile(roundtrip::SaveOptions(read, path, true, false), asRead).empty() ||
+      !BuildPoseFile(roundtrip::SaveOptions(read, path, true, true), asReadCr).empty() ||
+      !BuildPoseFile(roundtrip::SaveOptions(read, path, (mode & 1) != 0, (mode & 2) != 0), output).empty())
+    return {};  // a value no file can hold: nothing is written
+  const RewriteLoss lostAsRead = CompareRewrite(input, asRead);
+  if (Offsets(lostAsRead) != Offsets(CompareRewrite(input, asReadCr)))
+    return "the comparison depends on the rewrite's line ends";
+  const RewriteLoss lostOutput = CompareRewrite(input, output);
+  // Every line the comparison takes as held, a reading of its own finds
+  // held too, all at once.
+  for (const auto& [loss, text] : {std::pair{&lostAsRead, &asRead}, std::pair{&lostOutput, &output}}) {
+    const std::vector<UnheldLine> unheld = UnheldLines(input, *text, Offsets(*loss));
+    if (!unheld.empty())
+      return "the comparison takes as held a line the rewrite does not hold: " +
+             LineAt(input, unheld[0].offset);
+  }
+  if (!CommonLoss(lostOutput, lostAsRead).empty()) return {};  // the rewrite asks or refuses
+  const std::vector<UnheldLine> derived = UnheldLines(input, asRead);
+  for (const UnheldLine& line : UnheldLines(input, output)) {
+    const bool held =
+        line.inShaderTree && std::none_of(derived.begin(), derived.end(),
+                                          [&](const UnheldLine& d) { return d.offset == line.offset; });
+    if (!held) return "the rewrite drops a line the comparison did not name: " + LineAt(input, line.offset);
+  }
+  return {};
 }
 
 namespace {

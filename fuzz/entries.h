@@ -29,6 +29,17 @@ std::string MaterialBlock(const std::uint8_t* data, std::size_t size);
 // 2-4 the type of the input file.
 std::string RoundTrip(const std::uint8_t* data, std::size_t size);
 
+// The check before a rewrite: the input read as a pose file (materials and
+// objects) is written back as it was read (Poser 5, both line ends) and as
+// the first byte says (bit 0 Poser 5, bit 1 lone CR; bit 2 with the
+// preference that leaves the actors' properties out). The program's
+// comparison must not depend on the rewrite's line ends; a reading of its
+// own must find held every line the comparison takes as held; and when the
+// comparison finds nothing lost (the loss of the output that the as-read
+// rewrite loses too) that reading must find every data line of the input in
+// the output, or in a shader tree the as-read rewrite holds (derived).
+std::string RewriteCheck(const std::uint8_t* data, std::size_t size);
+
 // Names between the disk and Poser text, on the whole input: every text
 // stored reads back as itself, and a picture named by the input's UTF-8
 // reading is found under every form Poser text may hold its name in (the

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "common/numbers.h"
 #include "common/text.h"
@@ -23,21 +24,53 @@ MaterialMapHook& MapHook() {
   return hook;
 }
 
+// A key without its trailing blank ("KdColor " gives "KdColor").
+std::string_view KeyWord(std::string_view key) {
+  while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
+  return key;
+}
+
+// Whether the word of `length` characters at `at` (1-based) stands as a key:
+// at the start of its line after blanks and TABs, a blank or TAB after it.
+bool KeyStandsAt(std::string_view text, std::size_t at, std::size_t length) {
+  const std::size_t after = at + length;  // 1-based place of the character after the word
+  if (after > text.size() || (text[after - 1] != ' ' && text[after - 1] != '\t')) return false;
+  std::size_t before = at - 1;  // characters before the word
+  while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t')) --before;
+  return before == 0 || text[before - 1] == '\n' || text[before - 1] == '\r';
+}
+
+// The length of the text's first line.
+std::size_t LineLength(std::string_view text) { return std::min(text.find_first_of("\r\n"), text.size()); }
+
 }  // namespace
+
+std::size_t MaterialKeyAt(std::string_view block, std::string_view key) {
+  const std::string_view word = KeyWord(key);
+  if (word.empty()) return 0;
+  for (std::size_t at = InStr(block, word); at != 0; at = InStr(at + 1, block, word))
+    if (KeyStandsAt(block, at, word.size())) return at;
+  return 0;
+}
 
 class MaterialKeyIndex {
  public:
   MaterialKeyIndex(std::string_view text, std::function<void()> yield)
       : text_(text), yield_(std::move(yield)) {}
 
-  // InStr(block, key) for a block that is a stretch of the text.
+  // MaterialKeyAt(block, key) for a block that is a stretch of the text.
   std::size_t Find(std::string_view block, std::string_view key) {
+    const std::string_view word = KeyWord(key);
+    // The key on the block's first line is looked at alone: the block's
+    // start counts as a line start, where the text's may not.
+    if (const std::size_t first = MaterialKeyAt(block.substr(0, LineLength(block)), key); first != 0)
+      return first;
     const std::size_t offset = static_cast<std::size_t>(block.data() - text_.data());
-    if (key.empty() || block.size() < key.size()) return 0;
-    // The last place in the block where the key can begin, 1-based.
-    const std::size_t last = offset + block.size() - key.size() + 1;
-    auto it = keys_.find(key);
-    if (it == keys_.end()) it = keys_.emplace(std::string(key), Key{}).first;
+    if (word.empty() || block.size() < word.size() + 1) return 0;
+    // The last place in the block where the key and its blank can begin, 1-based.
+    const std::size_t last = offset + block.size() - word.size();
+    auto it = keys_.find(word);
+    if (it == keys_.end()) it = keys_.emplace(std::string(word), Key{}).first;
     Key& k = it->second;
     const std::size_t from = offset + 1;
     if (from < k.from) {
@@ -49,7 +82,7 @@ class MaterialKeyIndex {
       // Not yet known: looked for through the block and a stretch beyond, so
       // that a key most blocks lack is looked for once a stretch, not once a block.
       const std::size_t begin = k.hit == 0 ? std::max(from, k.upTo) : from;
-      const std::size_t end = std::min(std::max(last, begin + kAhead), text_.size() - it->first.size() + 1);
+      const std::size_t end = std::min(std::max(last, begin + kAhead), text_.size() - it->first.size());
       k.hit = begin <= end ? Search(it->first, begin, end) : 0;
       k.upTo = end + 1;
     }
@@ -67,13 +100,14 @@ class MaterialKeyIndex {
   };
 
   // The first place from `begin` to `end` (1-based, both included) where
-  // `key` begins; 0 = none. A long stretch is looked through in pieces, with
-  // a yield to the windows between them.
-  std::size_t Search(const std::string& key, std::size_t begin, std::size_t end) const {
+  // `word` stands as a key (MaterialKeyAt); 0 = none. A long stretch is
+  // looked through in pieces, with a yield to the windows between them.
+  std::size_t Search(const std::string& word, std::size_t begin, std::size_t end) const {
     for (std::size_t piece = begin; piece <= end; piece += kPiece) {
       const std::size_t pieceEnd = std::min(end, piece + kPiece - 1);
-      const std::size_t at = InStr(piece, text_.substr(0, pieceEnd - 1 + key.size()), key);
-      if (at != 0) return at;
+      const std::string_view stretch = text_.substr(0, pieceEnd - 1 + word.size());
+      for (std::size_t at = InStr(piece, stretch, word); at != 0; at = InStr(at + 1, stretch, word))
+        if (KeyStandsAt(text_, at, word.size())) return at;
       if (pieceEnd < end && yield_) yield_();
     }
     return 0;
@@ -118,12 +152,12 @@ namespace {
 // The index of the blocks being parsed, while ParseMaterialBlock runs with one.
 MaterialKeyIndex* gKeyIndex = nullptr;
 
-// 1-based position of the character after `key`, 0 when the key is absent;
-// records the absence in gState.KeyMissing.
+// 1-based position of the character after `key`'s word, 0 when the key is
+// absent; records the absence in gState.KeyMissing.
 std::size_t ValueStart(std::string_view block, std::string_view key) {
-  const std::size_t p = gKeyIndex != nullptr ? gKeyIndex->Find(block, key) : InStr(block, key);
+  const std::size_t p = gKeyIndex != nullptr ? gKeyIndex->Find(block, key) : MaterialKeyAt(block, key);
   gState.KeyMissing = p == 0;
-  return p == 0 ? 0 : p + key.size();
+  return p == 0 ? 0 : p + KeyWord(key).size();
 }
 
 // The text from `start` to the next LF (not included); a value without its
@@ -132,6 +166,20 @@ std::string LineFrom(std::string_view block, std::size_t start) {
   const std::size_t lf = InStr(start, block, "\n");
   return MidChecked(block, static_cast<long long>(start),
                     static_cast<long long>(lf) - static_cast<long long>(start));
+}
+
+// The numbers of a value, split at runs of blanks and TABs.
+std::vector<std::string_view> ValueWords(std::string_view value) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < value.size()) {
+    while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < value.size() && value[j] != ' ' && value[j] != '\t') ++j;
+    if (j > i) words.push_back(value.substr(i, j - i));
+    i = j;
+  }
+  return words;
 }
 
 // A colour component: the number held as a Single, times 255 in single
@@ -158,17 +206,16 @@ ColorRec* ColorField(MaterialRec& m, std::string_view key) {
 void SetMaterialMapHook(MaterialMapHook hook) { MapHook() = std::move(hook); }
 
 void ParseMaterialColor(std::string_view block, std::string_view key, int group, int material) {
-  std::size_t pos = ValueStart(block, key);
+  const std::size_t pos = ValueStart(block, key);
   if (pos == 0) return;
+  // The first three numbers of the key's line; a number the line lacks is 0.
+  std::string_view line = block.substr(pos - 1);
+  line = line.substr(0, std::min(line.find('\n'), line.size()));
+  const std::vector<std::string_view> numbers = ValueWords(line);
   ColorRec color{};
-  for (int i = 0; i < 3; ++i) {
-    const std::size_t blank = InStr(pos, block, " ");
-    const std::string number = MidChecked(block, static_cast<long long>(pos),
-                                          static_cast<long long>(blank) - static_cast<long long>(pos));
-    // Within the 16 bits of a component: ColorComponent refuses the rest.
-    color[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(ColorComponent(number));
-    pos = blank + 1;
-  }
+  for (std::size_t i = 0; i < 3; ++i)
+    color[i] =
+        static_cast<std::int16_t>(ColorComponent(i < numbers.size() ? numbers[i] : std::string_view()));
   MaterialRec& m =
       gObjects.at(static_cast<std::size_t>(group)).Materials.Edit().at(static_cast<std::size_t>(material));
   if (ColorRec* field = ColorField(m, key)) *field = color;
@@ -177,16 +224,22 @@ void ParseMaterialColor(std::string_view block, std::string_view key, int group,
 int ParseMaterialNumber(std::string_view block, std::string_view key) {
   const std::size_t start = ValueStart(block, key);
   if (start == 0) return 0;
-  const std::string value = CleanLine(LineFrom(block, start));
+  const std::string value = LineFrom(block, start);
+  const std::vector<std::string_view> numbers = ValueWords(value);
+  // The texture strength is the last number of its line; every other key
+  // has one.
+  const std::string_view number = numbers.empty()          ? std::string_view()
+                                  : key == "TextureColor " ? numbers.back()
+                                                           : numbers.front();
   double result;
   if (key == "TextureColor ") {
-    result = RoundHalfEven(FiniteNumber(Val(Mid(value, InStrRev(value, " ") + 1))) * 100.0);
+    result = RoundHalfEven(FiniteNumber(Val(number)) * 100.0);
   } else if (key == "NsExponent ") {
-    result = RoundHalfEven(101.0 - FiniteNumber(Val(value)));
+    result = RoundHalfEven(101.0 - FiniteNumber(Val(number)));
   } else if (key == "ksIgnoreTexture " || key == "reflectThruLights " || key == "reflectThruKd ") {
-    result = FiniteNumber(Val(value));
+    result = FiniteNumber(Val(number));
   } else {
-    result = RoundHalfEven(FiniteNumber(Val(value)) * 100.0);
+    result = RoundHalfEven(FiniteNumber(Val(number)) * 100.0);
   }
   if (!(result >= -1000.0 && result <= 1000.0)) return 0;
   return static_cast<int>(RoundHalfEven(result));

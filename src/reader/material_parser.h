@@ -12,8 +12,16 @@ namespace vandrel {
 
 // The block text: lines end in LF; it runs from before the material's first
 // property to the first "}" after it. Keys carry their trailing blank
-// ("KdColor ") and are matched case-sensitively, first occurrence anywhere in
-// the block. Each of the three key readers sets gState.KeyMissing.
+// ("KdColor "); a key counts where its word starts a line of the block (after
+// blanks and TABs), in the same letter case, followed by a blank or TAB: the
+// first such line gives the value, so that a line commented out ("# was:
+// KdColor 1 0 0 1") or a word inside another line (a material's name) gives
+// none. Key and value, and the numbers of a value, are separated by any run
+// of blanks and TABs. Each of the three key readers sets gState.KeyMissing.
+
+// 1-based place of the key's line in the block (where its word starts), 0
+// when the block has none.
+std::size_t MaterialKeyAt(std::string_view block, std::string_view key);
 
 // Reads the three colour numbers after `key` into the colour field that
 // belongs to the key ("KdColor ", "KaColor ", "KsColor ", "ReflectionColor ")
@@ -22,7 +30,8 @@ namespace vandrel {
 void ParseMaterialColor(std::string_view block, std::string_view key, int group, int material);
 
 // The scaled whole number for `key`, 0 when it is absent; results outside
-// -1000..1000 give 0.
+// -1000..1000 give 0. The number is the first of the key's line (the last
+// for "TextureColor "), read as far as it reads as a number ("0,5" gives 0).
 int ParseMaterialNumber(std::string_view block, std::string_view key);
 
 // The path after `key` without its double quotes, "" when the key is absent.

@@ -18,6 +18,7 @@
 #include "reader/file_header.h"
 #include "reader/file_text.h"
 #include "reader/kept_data.h"
+#include "reader/pose_lines.h"
 #include "reader/prop_entries.h"
 #include "reader/read_fault.h"
 #include "reader/read_state.h"
@@ -339,13 +340,16 @@ OpenFileResult ReadPoserFile(const OpenFileOptions& options, Host& host) {
       QuickRead(rs, options.fileType);
     } else {
       rs.step = kStepFullRead;
-      // What the tables will not keep of the file, and whether its blocks
-      // close: a file cut off is not read as if it ended there.
-      const KeptDataReport kept =
-          CheckKeptData(rs.text.input(), {.objectsRead = static_cast<bool>(options.objectPartReader)},
-                        [&rs] { rs.Yield(); });
-      cutOff = !kept.blocksClosed;
-      notKept = kept.kinds;
+      // A file cut off is not read as if it ended there. Its blocks are
+      // read as the comparison before a rewrite reads them.
+      cutOff = EndsInsideBlock(rs.text.input(), [&rs] { rs.Yield(); });
+      rs.Yield();
+      // What the tables will not keep of the file, for the question before
+      // it is replaced.
+      notKept =
+          CheckKeptData(rs.text.input(), {.objectsRead = static_cast<bool>(options.objectPartReader)}, [&rs] {
+            rs.Yield();
+          }).kinds;
       rs.Yield();
       if (!rs.text.given()) {
         // The file's own bytes become the text, without a second copy.

@@ -16,11 +16,9 @@ namespace {
 using Entry = std::string (*)(const std::uint8_t*, std::size_t);
 
 TEST(FuzzFindings, StayMended) {
-  const std::vector<std::pair<std::string, Entry>> targets = {{"poser_file", fuzz::PoserFile},
-                                                              {"channels", fuzz::Channels},
-                                                              {"material_block", fuzz::MaterialBlock},
-                                                              {"round_trip", fuzz::RoundTrip},
-                                                              {"encoding", fuzz::Encoding}};
+  const std::vector<std::pair<std::string, Entry>> targets = {
+      {"poser_file", fuzz::PoserFile}, {"channels", fuzz::Channels}, {"material_block", fuzz::MaterialBlock},
+      {"round_trip", fuzz::RoundTrip}, {"encoding", fuzz::Encoding}, {"rewrite_check", fuzz::RewriteCheck}};
   int replayed = 0;
   for (const auto& [name, entry] : targets) {
     const std::filesystem::path folder = std::filesystem::path(VANDREL_TEST_DATA) / "fuzz" / name;

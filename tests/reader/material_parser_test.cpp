@@ -51,7 +51,6 @@ TEST_F(MaterialParserTest, ColoursBeyondOneAreKeptAndBadValuesFail) {
   EXPECT_EQ(fault("KdColor 1 129 0 1\n}"), "6 Overflow");
   EXPECT_EQ(fault("KdColor 1e40 0 0 1\n}"), "6 Overflow");
   const std::string invalid = "5 Invalid procedure call or argument";
-  EXPECT_EQ(fault("KdColor 1 1"), invalid);       // no blank after the third number
   EXPECT_EQ(fault("tMin 0.5"), invalid);          // no LF after a number
   EXPECT_EQ(fault("textureMap a.jpg"), invalid);  // nor after a path
 }
@@ -81,11 +80,36 @@ TEST_F(MaterialParserTest, NumbersScaleRoundAndStayInRange) {
   EXPECT_TRUE(m.HighlightSizeOn);
   EXPECT_FLOAT_EQ(m.TransparencyFalloff, 0.6f);
 
-  // Values are read the original's way: blanks inside a number are passed over.
-  EXPECT_EQ(Parse("bumpStrength 0. 5\n}").BumpStrength, "50");
   EXPECT_EQ(Parse("NsExponent x\n}").HighlightSize, 101);
-  // The first occurrence of a key's text wins, even inside a longer key.
-  EXPECT_EQ(Parse("mytMax 0.4\ntMax 0.9\n}").TransparencyMax, 40);
+}
+
+// A line gives what it says: its key where the line starts, its numbers
+// apart at any run of blanks and TABs, and a number read as far as it reads.
+TEST_F(MaterialParserTest, ALineGivesWhatItSays) {
+  const struct {
+    const char* block;
+    ColorRec color;
+    int size;
+    const char* bump;
+    int tMax;
+  } cases[] = {
+      {"KdColor 0.5  0.4 0.3 1\n}", {128, 102, 76}, 1, "0", 0},
+      {"KdColor\t0.5\t0.4 0.3\t1\nNsExponent\t30\n}", {128, 102, 76}, 71, "0", 0},
+      {"  KdColor 1 1\n\tbumpStrength   0.5 \n}", {255, 255, 0}, 1, "50", 0},
+      {"# was: KdColor 1 0 0 1\n// bumpStrength 3\nKdColor 0 0 1 1\nbumpStrength 0. 5\n}",
+       {0, 0, 255},
+       1,
+       "0",
+       0},
+      {"material tMax 1\n{\nmytMax 0.4\nKdColorX 1 1 1 1\ntMax 0,5\ntMax 0.9\n}", {0, 0, 0}, 1, "0", 0},
+  };
+  for (const auto& c : cases) {
+    const MaterialRec m = Parse(c.block);
+    EXPECT_EQ(m.ObjectColor, c.color) << c.block;
+    EXPECT_EQ(m.HighlightSize, c.size) << c.block;
+    EXPECT_EQ(m.BumpStrength, c.bump) << c.block;
+    EXPECT_EQ(m.TransparencyMax, c.tMax) << c.block;
+  }
 }
 
 TEST_F(MaterialParserTest, SwitchesAreTrueOnlyForValuesRoundingToOne) {

@@ -74,7 +74,7 @@ TEST_F(OpenFileTest, APoseFileGivesEveryMaterialKeyInEachLineEnding) {
     EXPECT_EQ(nan.ObjectColor, (ColorRec{0, 0, 0}));
     EXPECT_TRUE(nan.ObjectColorOn);
     EXPECT_EQ(nan.HighlightSize, 101);
-    EXPECT_EQ(nan.TransparencyMax, 40);  // "tMax " first stands inside "mytMax "
+    EXPECT_EQ(nan.TransparencyMax, 90);  // "mytMax" is another key
 
     const MaterialRec& paths = gObjects[0].Materials[5];
     EXPECT_EQ(paths.TextureMap, "D:\\Textures\\material skins\\face.jpg");

@@ -1,0 +1,165 @@
+// The comparison of a pose file with its rewrite (what Save, "vandrel -s"
+// and the converter do before they replace a file) on generated pose files
+// of 25 and 100 MB of actors with 200 short channels each (the many-channel
+// pose of the save bench): the file against the Poser 5 rewrite of it as
+// read, with every property kept; with the names and hidden lines the
+// preferences' default leaves out (a million lines lost); and with the
+// figure's materials before the actors (the rewrite writes them after). Each
+// is printed beside one plain pass over the same bytes in the same run,
+// with their ratio, and with the memory the comparison added.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "bench_support.h"
+#include "common/host.h"
+#include "model/model.h"
+#include "reader/channel_reader.h"
+#include "reader/poser_file_reader.h"
+#include "reader/rewrite_check.h"
+#include "writer/pose_writer.h"
+
+namespace {
+
+using vandrel::bench::PeakMegabytes;
+using vandrel::bench::PlainPassSeconds;
+using vandrel::bench::Writer;
+
+const std::string& Folder() {
+  static const std::string folder = vandrel::bench::BenchFolder("rewrite-check-bench");
+  return folder;
+}
+
+void Figure(Writer& w) {
+  w.Line(0, "figure");
+  w.Line(1, "{");
+  for (int m = 0; m < 40; ++m) {
+    w.Line(1, "material Skin" + std::to_string(m));
+    w.Line(1, "{");
+    w.Line(2, "KdColor 0.8 0.6 0.5 1");
+    w.Line(2, "KsColor 1 1 1 1");
+    w.Line(2, "NsExponent 40");
+    w.Line(2, "textureMap \":Runtime:Textures:Bench:Skin" + std::to_string(m) + ".jpg\"");
+    w.Line(3, "0 0");
+    w.Line(1, "}");
+  }
+  w.Line(1, "}");
+}
+
+// Actors of 200 short channels (about 126 bytes each) until `target` bytes,
+// and 40 figure materials after them or before them.
+void WriteManyChannels(const std::string& path, std::size_t target, bool figureFirst) {
+  Writer w(path);
+  vandrel::bench::WriteHead(w);
+  if (figureFirst) Figure(w);
+  for (int a = 0; w.written() < target; ++a) {
+    w.Line(0, "actor part" + std::to_string(a) + ":1");
+    w.Line(1, "{");
+    w.Line(1, "name Part " + std::to_string(a));
+    w.Line(1, "channels");
+    w.Line(2, "{");
+    for (int c = 0; c < 200; ++c) {
+      w.Line(2, "targetGeom Morph" + std::to_string(c) + (c % 2 ? "Open" : ""));
+      w.Line(3, "{");
+      w.Line(3, "name Morph " + std::to_string(c));
+      w.Line(3, "hidden 0");
+      w.Line(3, "keys");
+      w.Line(4, "{");
+      w.Line(4, "static 0");
+      w.Line(4, "k  0  0.25");
+      w.Line(4, "}");
+      w.Line(3, "}");
+    }
+    w.Line(2, "}");
+    w.Line(1, "}");
+  }
+  if (!figureFirst) Figure(w);
+  w.Line(0, "}");
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The Poser 5 rewrite of the file as read, with the properties switched
+// off for saving as the preference says.
+std::string Rewrite(const std::string& path, bool disableProperties) {
+  vandrel::ResetModel();
+  vandrel::gSettings.DisableProperties = disableProperties;
+  vandrel::QuietHost host;
+  vandrel::OpenFileOptions options;
+  options.fileType = vandrel::kPz2;
+  options.path = path;
+  options.poser5Format = true;
+  vandrel::ChannelReadResult channels;
+  options.objectPartReader = [&](std::string_view text, vandrel::Host& h) {
+    channels = vandrel::ReadObjectPart(text, h);
+  };
+  const vandrel::OpenFileResult read = vandrel::ReadPoserFile(options, host);
+  vandrel::PoseWriteOptions save;
+  save.Poser5 = true;
+  save.NoChannels = read.channelsOff && !channels.ActorsListed;
+  save.NoMaterials = read.noMaterialData;
+  save.DisableThighLength = channels.DisableThighLength;
+  save.RequiredVersion = vandrel::gState.RequiredVersion;
+  std::string bytes;
+  const std::string error = vandrel::BuildPoseFile(save, bytes);
+  vandrel::ResetModel();
+  vandrel::gSettings.DisableProperties = false;
+  return read.ok && error.empty() ? bytes : std::string();
+}
+
+void BM_Compare(benchmark::State& state) {
+  const std::size_t mb = static_cast<std::size_t>(state.range(0));
+  const int shape = static_cast<int>(state.range(1));
+  static const char* const names[] = {"kept", "default preferences", "figure first"};
+  const std::string path = Folder() + "/many" + std::to_string(mb) + "-" + std::to_string(shape) + ".pz2";
+  WriteManyChannels(path, mb << 20, shape == 2);
+  const std::string held = Bytes(path);
+  const std::string written = Rewrite(path, shape == 1);
+  if (written.empty()) state.SkipWithError("the read or the write failed");
+  const double plain = PlainPassSeconds(path);
+  vandrel::bench::ResetPeak();
+  const double before = PeakMegabytes();
+  double best = 1e9;
+  std::size_t lost = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const vandrel::RewriteLoss loss = vandrel::CompareRewrite(held, written);
+    best = std::min(best, vandrel::bench::Seconds(std::chrono::steady_clock::now() - start));
+    lost = loss.lines.size();
+  }
+  const double added = PeakMegabytes() - before;
+  state.counters["ratio"] = best / plain;
+  std::printf(
+      "%-20s %4zu MB  compare %.3f s  plain pass %.3f s  ratio %5.2f  peak +%.0f MB  (%zu lines lost)\n",
+      names[shape], mb, best, plain, best / plain, added, lost);
+  std::filesystem::remove(path);
+}
+
+BENCHMARK(BM_Compare)
+    ->Args({25, 0})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({100, 2})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(Folder(), ignored);
+  return 0;
+}
