@@ -348,6 +348,13 @@ void KeepWrittenHairNames(const PoseWriteOptions& options) {
     for (ActorRec& a : gActors) a.Name = ActorWrittenName(a.Name);
 }
 
+// What a complete write leaves in the tables and the document state.
+void AfterWrite(const PoseWriteOptions& options) {
+  KeepWrittenHairNames(options);
+  gState.FileType = kPz2;
+  gState.Dirty = false;
+}
+
 }  // namespace
 
 std::string PoseOutputPath(const PoseWriteOptions& options) {
@@ -362,26 +369,43 @@ std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes) {
   return error;
 }
 
-PoseWriteResult WritePoseFile(const PoseWriteOptions& options) {
+namespace {
+
+// Writes what `fill` puts into the file, which replaces the old one only
+// when all of it is written, then keeps what a complete write leaves.
+template <class Fill>
+PoseWriteResult WriteWhole(const PoseWriteOptions& options, Fill&& fill) {
   PoseWriteResult result;
   result.Path = PoseOutputPath(options);
   if (!HasNonBlank(result.Path)) {
     result.Error = "No file name given.";
     return result;
   }
-  // The text goes to the file through one buffer of a fixed size, never
-  // held whole; the file replaces the old one only when all of it is written.
   AtomicFile file(result.Path);
-  LineBuffer rest(kPieceSize + (kPieceSize >> 4));
-  result.Error = PoseBuilder(options, rest, &file).Build();
-  if (!result.Error.empty()) return result;
-  file.Write(rest.View());
-  result.Error = file.Commit();
-  if (!result.Error.empty()) return result;
-  KeepWrittenHairNames(options);
-  gState.FileType = kPz2;
-  gState.Dirty = false;
+  result.Error = fill(file);
+  if (result.Error.empty()) result.Error = file.Commit();
+  if (result.Error.empty()) AfterWrite(options);
   return result;
+}
+
+}  // namespace
+
+PoseWriteResult WritePoseFile(const PoseWriteOptions& options) {
+  return WriteWhole(options, [&options](AtomicFile& file) {
+    // The text goes to the file through one buffer of a fixed size, never
+    // held whole.
+    LineBuffer rest(kPieceSize + (kPieceSize >> 4));
+    std::string error = PoseBuilder(options, rest, &file).Build();
+    if (error.empty()) file.Write(rest.View());
+    return error;
+  });
+}
+
+PoseWriteResult WriteBuiltPoseFile(const PoseWriteOptions& options, std::string_view bytes) {
+  return WriteWhole(options, [bytes](AtomicFile& file) {
+    file.Write(bytes);
+    return std::string();
+  });
 }
 
 }  // namespace vandrel

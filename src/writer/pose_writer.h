@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace vandrel {
 
@@ -41,5 +42,9 @@ std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes);
 // becomes 1 (pose file) and gState.Dirty is cleared. On failure nothing
 // changes: an existing file of that name and the tables stay as they were.
 PoseWriteResult WritePoseFile(const PoseWriteOptions& options);
+
+// Writes `bytes`, which BuildPoseFile made with the same options from the
+// tables as they still stand, as WritePoseFile writes its own.
+PoseWriteResult WriteBuiltPoseFile(const PoseWriteOptions& options, std::string_view bytes);
 
 }  // namespace vandrel
