@@ -132,23 +132,26 @@ int RunSilent(const std::vector<std::string>& args, const std::string& commandLi
     MoveEarlierFilesOnce();
     SetUi(previous);
   }
-  if (CommandLineFileType(commandLine) < 0) {
-    std::cerr << "vandrel: " << file << ": not a Poser file (.cr2 .pz2 .pp2 .hr2 .cm2 .fc2 .hd2 .lt2)\n";
-    return 1;
-  }
-  // The reader finds the file in any letter case.
-  const std::string found = TrueCasePath(file);
-  if (found.empty()) {
-    std::cerr << "vandrel: " << file << ": there is no such file\n";
-    return 1;
-  }
-  if (FolderExists(found)) {
-    std::cerr << "vandrel: " << file << ": is a folder, not a file\n";
-    return 1;
-  }
+  // Every refusal and failure about the file goes through the one message
+  // path (Ui()), as those of the read and the save do.
   ConsoleUi console(std::cerr, file);
   UiServices* previous = SetUi(&console);
-  const bool written = RunSilentSave(commandLine, lastArgument);
+  std::string refusal;
+  if (CommandLineFileType(commandLine) < 0) {
+    refusal = "not a Poser file (.cr2 .pz2 .pp2 .hr2 .cm2 .fc2 .hd2 .lt2)";
+  } else if (const std::string found = TrueCasePath(file); found.empty()) {
+    // The reader finds the file in any letter case.
+    refusal = "there is no such file";
+  } else if (FolderExists(found)) {
+    refusal = "is a folder, not a file";
+  }
+  bool written = false;
+  if (refusal.empty()) {
+    written = RunSilentSave(commandLine, lastArgument);
+  } else {
+    UiHost host;
+    host.Message(refusal, "Vandrel", MsgButtons::OK, MsgIcon::Exclamation);
+  }
   SetUi(previous);
   return written ? 0 : 1;
 }
