@@ -9,8 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace vandrel {
 
@@ -143,12 +143,13 @@ void EachDataLine(std::string_view text, const std::function<void()>& tick, Take
   std::vector<Block> blocks{{kSeed, 0}};
   // The last data line, held back until the next line shows whether it is a
   // block's header.
-  std::optional<DataLine> pending;
+  DataLine pending{0, 0, 0};
+  bool held = false;
   std::string_view pendingText;
   std::size_t count = 0;
   const auto flush = [&] {
-    if (pending && !(pending->context & kInVersion)) take(*pending);
-    pending.reset();
+    if (held && !(pending.context & kInVersion)) take(pending);
+    held = false;
   };
   while (pos < text.size()) {
     std::size_t end = text.find_first_of("\r\n", pos);
@@ -161,8 +162,8 @@ void EachDataLine(std::string_view text, const std::function<void()>& tick, Take
     if (tick && ++count % 65536 == 0) tick();
     if (line.empty() || line.starts_with("#") || line.starts_with("//")) continue;
     if (line == "{") {
-      const std::string_view header = pending ? pendingText : std::string_view();
-      pending.reset();
+      const std::string_view header = held ? pendingText : std::string_view();
+      held = false;
       const Block& outer = blocks.back();
       blocks.push_back({Mix(outer.path, LineKey(header)), ContextOf(header, outer.context)});
       continue;
@@ -179,6 +180,7 @@ void EachDataLine(std::string_view text, const std::function<void()>& tick, Take
     const Block& block = blocks.back();
     pending = DataLine{start, Mix(block.path, LineKey(line)), block.context};
     pendingText = line;
+    held = true;
   }
   flush();
 }
@@ -206,6 +208,25 @@ std::string KindOf(std::string_view line, std::uint8_t context) {
   if (word == "min" || word == "max") return "channel limits";
   if (context & kLightOrCamera) return "light and camera settings";
   return std::string(word);
+}
+
+// Sorts `items` by their 64-bit `key`, keeping the order of equal keys:
+// passes of 11 bits over the whole list, each read and written in order
+// (the keys are spread at random, which a table would reach at random).
+template <class T, class Key>
+void SortByKey(std::vector<T>& items, Key key) {
+  constexpr int kBits = 11;
+  constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+  std::vector<T> sorted(items.size());
+  std::vector<std::size_t> start(kBuckets);
+  for (int shift = 0; shift < 64; shift += kBits) {
+    std::fill(start.begin(), start.end(), 0);
+    for (const T& item : items) ++start[(key(item) >> shift) & (kBuckets - 1)];
+    std::size_t at = 0;
+    for (std::size_t& s : start) at += std::exchange(s, at);
+    for (const T& item : items) sorted[start[(key(item) >> shift) & (kBuckets - 1)]++] = item;
+    items.swap(sorted);
+  }
 }
 
 std::uint32_t KindIndex(RewriteLoss& loss, std::unordered_map<std::string, std::uint32_t>& index,
@@ -241,19 +262,41 @@ std::vector<std::string> RewriteLoss::Kinds() const {
 
 RewriteLoss CompareRewrite(std::string_view held, std::string_view written,
                            const std::function<void()>& tick) {
-  std::unordered_map<std::uint64_t, std::uint32_t> twins;
-  EachDataLine(written, tick, [&twins](const DataLine& line) { ++twins[line.key]; });
+  std::vector<std::uint64_t> twins;
+  EachDataLine(written, tick, [&twins](const DataLine& line) { twins.push_back(line.key); });
+  std::vector<DataLine> lines;
+  EachDataLine(held, tick, [&lines](const DataLine& line) { lines.push_back(line); });
+  SortByKey(twins, [](std::uint64_t key) { return key; });
+  struct Keyed {
+    std::uint64_t key;
+    std::size_t line;
+  };
+  std::vector<Keyed> keyed(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) keyed[i] = {lines[i].key, i};
+  SortByKey(keyed, [](const Keyed& k) { return k.key; });
+  if (tick) tick();
+  // Of the lines of one key, the first in the file are those the rewrite holds.
+  std::vector<std::size_t> lost;
+  std::size_t t = 0;
+  for (std::size_t i = 0; i < keyed.size();) {
+    const std::uint64_t key = keyed[i].key;
+    while (t < twins.size() && twins[t] < key) ++t;
+    std::size_t held = 0;
+    while (t < twins.size() && twins[t] == key) ++held, ++t;
+    for (; i < keyed.size() && keyed[i].key == key; ++i)
+      if (held == 0)
+        lost.push_back(keyed[i].line);
+      else
+        --held;
+  }
+  std::sort(lost.begin(), lost.end());
   RewriteLoss loss;
   std::unordered_map<std::string, std::uint32_t> kinds;
-  EachDataLine(held, tick, [&](const DataLine& line) {
-    const auto twin = twins.find(line.key);
-    if (twin != twins.end() && twin->second > 0) {
-      --twin->second;
-      return;
-    }
-    const std::uint32_t kind = KindIndex(loss, kinds, KindOf(LineAt(held, line.offset), line.context));
-    loss.lines.push_back({line.offset, kind});
-  });
+  for (const std::size_t i : lost) {
+    const DataLine& line = lines[i];
+    loss.lines.push_back(
+        {line.offset, KindIndex(loss, kinds, KindOf(LineAt(held, line.offset), line.context))});
+  }
   return loss;
 }
 
