@@ -289,8 +289,10 @@ void FrmMain::OpenFile(const std::string& text) {
     dlg.FileName = result.silentSavePath;
     CommonDialog1.fileName = result.silentSavePath;
     UiHost host;
+    const SaveChoices choices = SaveChoicesShown();
     SaveSilently(
-        result.silentSavePath, NothingToSave(), [this] { return WritePoseFile(); }, host);
+        result.silentSavePath, NothingToSave(), choices,
+        [this, &choices](const std::string* built) { return WriteDocument(choices, built); }, host);
   }
 }
 

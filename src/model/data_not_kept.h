@@ -32,7 +32,8 @@ struct DataNotKeptRec {
   std::vector<std::string> Kinds;  // the lost kinds as a message names them; empty: nothing
   // What a rewrite of the document as read loses of the file; null: nothing.
   std::shared_ptr<const RewriteLoss> Loss{};
-  FileStamp Stamp{};  // the file as it was when read
+  FileStamp Stamp{};     // the file as it was when read
+  bool Checked = false;  // Loss is known (else the file was not compared)
 };
 extern DataNotKeptRec gDataNotKept;
 

@@ -130,6 +130,8 @@ SessionResult OpenDocument(const SessionRequest& request, Host& host, const Sess
     // (the map check, the user) changes the document.
     const bool cancelled = channels && channels->Cancelled;
     if (!IsPoseType(request.fileType) || request.text || cancelled) return NoteReadUnchecked(request.path);
+    // "-s" writes at once, and compares what it writes then.
+    if (!out.read.silentSavePath.empty()) return NoteReadLeftToSave(request.path, stamp);
     SaveChoices asRead;
     asRead.batchRun = request.batchRun;
     ApplyReadToChoices(out.read, channels ? &*channels : nullptr, asRead);
@@ -189,15 +191,25 @@ void ApplyReadToChoices(const OpenFileResult& read, const ChannelReadResult* cha
   if (channels->ActorsListed && !gActorList.empty()) choices.noChannels = false;
 }
 
-void SaveSilently(const std::string& path, bool nothingToWrite, const std::function<std::string()>& write,
-                  Host& host) {
+void SaveSilently(const std::string& path, bool nothingToWrite, const SaveChoices& choices,
+                  const std::function<std::string(const std::string* built)>& write, Host& host) {
   gState.SilentSave = false;
   // A file with neither materials nor actors gives no material pose: the
   // file beside it is not replaced by an empty one. Nor is a file there (the
   // one read or another) replaced by a pose that drops what it holds.
-  std::string error = nothingToWrite ? std::string("Nothing to save") : RefusalToReplace(path, false).message;
+  std::string error, bytes;
+  const bool overFileRead = SameFile(path, gDataNotKept.Path) && !gDataNotKept.Checked;
+  if (nothingToWrite) {
+    error = "Nothing to save";
+  } else if (overFileRead) {
+    // The text is built once, compared with the file and then written.
+    error = BuildPoseFile(PoseOptionsOf(choices, path, path), bytes);
+    if (error.empty()) error = SilentRewriteRefusal(path, choices, bytes, host);
+  } else {
+    error = RefusalToReplace(path, false).message;
+  }
   if (error.empty()) {
-    error = write();
+    error = write(overFileRead ? &bytes : nullptr);
     if (error.empty()) NoteWritten(path);
   }
   if (!error.empty()) host.Message(error, "Vandrel", MsgButtons::OK, MsgIcon::Exclamation);
@@ -267,8 +279,12 @@ void WindowlessDocument::Save(const SessionResult& result) {
   if (result.outcome != SessionOutcome::Read || path.empty()) return;
   gDlg.FileName = path;
   SaveSilently(
-      path, NothingToWrite(choices_.noMaterials, choices_.noChannels),
-      [this, &path] { return WritePose(choices_, path, gDlg.FileName).Error; }, host_);
+      path, NothingToWrite(choices_.noMaterials, choices_.noChannels), choices_,
+      [this, &path](const std::string* built) {
+        const PoseWriteOptions options = PoseOptionsOf(choices_, path, gDlg.FileName);
+        return (built ? WriteBuiltPoseFile(options, *built) : WritePoseFile(options)).Error;
+      },
+      host_);
 }
 
 }  // namespace vandrel

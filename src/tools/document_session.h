@@ -128,12 +128,13 @@ SessionResult OpenDocument(const SessionRequest& request, Host& host, const Sess
 void ApplyReadToChoices(const OpenFileResult& read, const ChannelReadResult* channels, SaveChoices& choices);
 
 // The save "-s" asks for after a read: the material pose written to `path`
-// by `write` (which returns "" or the error), unless the document has
+// by `write` with `choices` (it returns "" or the error; `built`, when
+// given, is the text to write, built for them), unless the document has
 // nothing to write, or the file there (the file read or one beside it)
 // holds what the pose would drop or cannot be read. An error is reported
 // through `host`. Sets gSilentSaveWritten and gEndProgram.
-void SaveSilently(const std::string& path, bool nothingToWrite, const std::function<std::string()>& write,
-                  Host& host);
+void SaveSilently(const std::string& path, bool nothingToWrite, const SaveChoices& choices,
+                  const std::function<std::string(const std::string* built)>& write, Host& host);
 
 // ---- A document without a window ("vandrel -s") -------------------------------------
 

@@ -38,10 +38,12 @@ class KeepingHost : public QuietHost {
   std::string last;
 };
 
-ReplaceRefusal Unread(const std::string& target, std::string why) {
-  return {"File " + target + "\r\nis there already and " + why + ".\r\nIt was not replaced.", std::move(why),
-          true};
+// A file that could not be read as a pose: `what` it is, said of it.
+ReplaceRefusal Unread(const std::string& target, std::string what) {
+  return {"File " + target + "\r\n" + what + ".\r\nIt was not replaced.", std::move(what), true};
 }
+
+constexpr const char* kChangedWhileRead = "changed while it was read";
 
 ReplaceRefusal LossRefusal(const std::string& target, const std::vector<std::string>& kinds) {
   return {NotReplacedText(target, kinds), DataNotKeptText(kinds)};
@@ -60,20 +62,32 @@ void NoteReadLoss(const std::string& path, const FileStamp& stamp, const SaveCho
     return;
   }
   RewriteLoss loss = CompareRewrite(held, written, Poll(host));
-  gDataNotKept = {path, loss.Kinds(), nullptr, stamp};
+  gDataNotKept = {path, loss.Kinds(), nullptr, stamp, true};
   if (!loss.empty()) gDataNotKept.Loss = std::make_shared<const RewriteLoss>(std::move(loss));
 }
 
-void NoteReadUnchecked(const std::string& path) { gDataNotKept = {path, {}, nullptr, {}}; }
+void NoteReadUnchecked(const std::string& path) { gDataNotKept = {path, {}, nullptr, {}, false}; }
 
-void NoteWritten(const std::string& path) { gDataNotKept = {path, {}, nullptr, FileStampOf(path)}; }
+void NoteReadLeftToSave(const std::string& path, const FileStamp& stamp) {
+  gDataNotKept = {path, {}, nullptr, stamp, false};
+}
+
+void NoteWritten(const std::string& path) { gDataNotKept = {path, {}, nullptr, FileStampOf(path), true}; }
+
+namespace {
+
+// The file on disk is the one the document's loss was noted for, as it was.
+bool StillTheFileChecked(const std::string& target, const FileStamp& now) {
+  return SameFile(target, gDataNotKept.Path) && gDataNotKept.Checked && now.known &&
+         now == gDataNotKept.Stamp;
+}
+
+}  // namespace
 
 bool SaveMustCompare(const std::string& target) {
   const FileStamp now = FileStampOf(target);
   if (!now.known) return false;  // nothing there to lose
-  if (!SameFile(target, gDataNotKept.Path) || !gDataNotKept.Stamp.known || now != gDataNotKept.Stamp)
-    return true;
-  return gDataNotKept.Loss != nullptr;
+  return !StillTheFileChecked(target, now) || gDataNotKept.Loss != nullptr;
 }
 
 RewriteLoss LossOfSaving(const std::string& target, std::string_view bytes, Host& host) {
@@ -81,18 +95,33 @@ RewriteLoss LossOfSaving(const std::string& target, std::string_view bytes, Host
   std::string held;
   if (!now.known || !ReadForComparison(target, held, host)) return {};
   RewriteLoss lost = CompareRewrite(held, bytes, Poll(host));
-  const bool fileRead = SameFile(target, gDataNotKept.Path) && gDataNotKept.Stamp.known &&
-                        now == gDataNotKept.Stamp && FileStampOf(target) == now;
-  if (lost.empty() || !fileRead) return lost;
+  if (lost.empty() || !StillTheFileChecked(target, now) || FileStampOf(target) != now) return lost;
   // What the read's own rewrite kept, the user has dropped since.
   return gDataNotKept.Loss ? CommonLoss(lost, *gDataNotKept.Loss) : RewriteLoss{};
+}
+
+std::string SilentRewriteRefusal(const std::string& path, const SaveChoices& choices, std::string_view bytes,
+                                 Host& host) {
+  std::string held;
+  if (!ReadForComparison(path, held, host) || FileStampOf(path) != gDataNotKept.Stamp)
+    return Unread(path, kChangedWhileRead).message;
+  RewriteLoss loss = CompareRewrite(held, bytes, Poll(host));
+  if (!loss.empty() && !choices.poser5) {
+    SaveChoices poser5 = choices;
+    poser5.poser5 = true;
+    std::string rewrite;
+    if (const std::string error = BuildPoseFile(PoseOptionsOf(poser5, path, path), rewrite); !error.empty())
+      return error;
+    loss = CompareRewrite(held, rewrite, Poll(host));
+  }
+  return loss.empty() ? std::string() : NotReplacedText(path, loss.Kinds());
 }
 
 ReplaceRefusal RefusalToReplace(const std::string& target, bool batchRun) {
   if (SameFile(target, gDataNotKept.Path)) {
     // Unchecked: it changed on disk while it was read, or its rewrite could
     // not be made.
-    if (!gDataNotKept.Stamp.known) return Unread(target, "changed while it was read");
+    if (!gDataNotKept.Checked) return Unread(target, kChangedWhileRead);
     return gDataNotKept.Loss ? LossRefusal(target, gDataNotKept.Kinds) : ReplaceRefusal{};
   }
   if (FolderExists(target)) return Unread(target, "is a folder");
@@ -114,9 +143,8 @@ ReplaceRefusal RefusalToReplace(const std::string& target, bool batchRun) {
   if (read.outcome != SessionOutcome::Read) {
     const std::string& error = read.read.errorDescription.empty() ? quiet.last : read.read.errorDescription;
     refusal = Unread(target, "cannot be read: " + error);
-  } else if (gDataNotKept.Loss || !gDataNotKept.Stamp.known) {
-    refusal = gDataNotKept.Loss ? LossRefusal(target, gDataNotKept.Kinds)
-                                : Unread(target, "changed while it was read");
+  } else if (gDataNotKept.Loss || !gDataNotKept.Checked) {
+    refusal = gDataNotKept.Loss ? LossRefusal(target, gDataNotKept.Kinds) : Unread(target, kChangedWhileRead);
   }
   open.PutBack(true);
   gOpenCancelled = openCancelled;

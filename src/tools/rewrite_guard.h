@@ -28,6 +28,8 @@ void NoteReadLoss(const std::string& path, const FileStamp& stamp, const SaveCho
 // After the read of a file whose loss is not noted (a figure type, a read
 // cancelled): nothing is known of what its rewrite loses.
 void NoteReadUnchecked(const std::string& path);
+// After a read for "-s": the save that follows at once checks the file.
+void NoteReadLeftToSave(const std::string& path, const FileStamp& stamp);
 
 // After the document was written to `path`: the file holds what the
 // document holds.
@@ -43,6 +45,14 @@ bool SaveMustCompare(const std::string& target);
 // read, the lines its rewrite as read loses too; of any other file (or the
 // file read changed on disk since), every line lost.
 RewriteLoss LossOfSaving(const std::string& target, std::string_view bytes, Host& host);
+
+// "-s" over the file it read, whose check was left to it: why writing
+// `bytes` (built with `choices` from the document as read) over `path` may
+// not be done, or "". What the Poser 5 rewrite loses decides (the shader
+// trees the writer makes are derived); it is built only when `bytes` lose
+// anything, which they do whenever it does.
+std::string SilentRewriteRefusal(const std::string& path, const SaveChoices& choices, std::string_view bytes,
+                                 Host& host);
 
 // Why `target` is not to be replaced by "-s" or the batch converter: the
 // file read whose rewrite loses what it holds, or a file beside it that is

@@ -56,7 +56,7 @@ class RewriteGuard : public ::testing::Test {
 };
 
 // The program's own output, read back with the preferences it was written
-// with, loses nothing on its next rewrite: every pose of the tests and
+// with, loses nothing on its next rewrite: every file of the tests and
 // examples, in both formats, with and without the actor switches the
 // preferences leave out, and by the batch converter's rules.
 TEST_F(RewriteGuard, TheProgramsOwnOutputReadsBackLosingNothing) {
@@ -72,7 +72,13 @@ TEST_F(RewriteGuard, TheProgramsOwnOutputReadsBackLosingNothing) {
         ResetModel();
         const SessionResult first = Read(path, batchRun);
         if (first.outcome != SessionOutcome::Read) continue;
-        const std::string own = library_.write("own.pz2", Rewrite(first, poser5, batchRun));
+        const std::string text = Rewrite(first, poser5, batchRun);
+        // The Poser 5 text holds every line of the Poser 4 one: -s compares
+        // the Poser 4 text it writes first and needs the other only then.
+        if (!poser5) {
+          EXPECT_TRUE(CompareRewrite(text, Rewrite(first, true, batchRun)).empty()) << path;
+        }
+        const std::string own = library_.write("own.pz2", text);
         ResetModel();
         ASSERT_EQ(Read(own, batchRun).outcome, SessionOutcome::Read) << path;
         EXPECT_EQ(KindsOf(gDataNotKept.Loss), "") << path << " variant " << variant;
