@@ -403,7 +403,10 @@ PoseWriteResult WritePoseFile(const PoseWriteOptions& options) {
 
 PoseWriteResult WriteBuiltPoseFile(const PoseWriteOptions& options, std::string_view bytes) {
   return WriteWhole(options, [bytes](AtomicFile& file) {
-    file.Write(bytes);
+    // In pieces, as the writer's own: what is written starts on its way to
+    // the disk while the rest follows.
+    for (std::size_t at = 0; at < bytes.size(); at += kPieceSize)
+      if (!file.Write(bytes.substr(at, kPieceSize))) break;
     return std::string();
   });
 }
