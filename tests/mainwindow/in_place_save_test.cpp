@@ -9,7 +9,6 @@
 #include <QTreeWidget>
 
 #include "platform/files.h"
-#include "platform/qt/controls.h"
 #include "tools/qt/frm_batch_converter.h"
 #include "window_fixture.h"
 
@@ -105,6 +104,7 @@ TEST_F(InPlaceSave, AsksOnlyAboutWhatTheUserDidNotChooseToDrop) {
   gSettings.DisableProperties = true;
   const std::string party = library.write("party.pz2", Data("party_v11.pz2"));
   Open("mnuOpenPZ2", party);
+  window->optPoserFormat[1]->click();
   window->materials->lstMaterials->setCurrentRow(1);  // Nails
   ui->AnswerColor(Rgb{0, 128, 255});
   window->materials->SHP[0]->click();
@@ -122,19 +122,16 @@ TEST_F(InPlaceSave, AsksOnlyAboutWhatTheUserDidNotChooseToDrop) {
   EXPECT_NE(ReadFileBytes(copy).find("KdColor 0 0.501961 1 1"), std::string::npos);
   EXPECT_EQ(gState.FileName, copy);
 
-  // The program's own Poser 5 output, then read and saved in Poser 4.
-  const std::string derived = library.write("kept.pz2", Data("kept.pz2"));
-  Open("mnuOpenPZ2", derived);
-  controls::setOption(window->optPoserFormat[1]);
-  ui->AnswerSave(derived);
-  Trigger("mnuSaveAs");
-  ASSERT_NE(ReadFileBytes(derived).find("shaderTree"), std::string::npos);
-  Open("mnuOpenPZ2", derived);
+  // The copy is the program's own Poser 5 output: read and saved in Poser 4
+  // it loses only the trees made from its materials.
+  ASSERT_NE(ReadFileBytes(copy).find("shaderTree"), std::string::npos);
+  Open("mnuOpenPZ2", copy);
   window->optPoserFormat[0]->click();
   ui->clear();
   EXPECT_TRUE(window->mnuSave_Click());
   EXPECT_TRUE(ui->requests().empty());
-  EXPECT_EQ(ReadFileBytes(derived).find("shaderTree"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(copy).find("shaderTree"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(copy).find("KdColor 0 0.501961 1 1"), std::string::npos);
 
   // The hide pose: saved as read, it would show its actors again.
   for (const bool switchedOn : {false, true}) {
