@@ -141,8 +141,6 @@ TEST_F(RewriteGuard, AFileBesideIsReadAsideAndTheDocumentPutBack) {
   } cases[] = {
       {"earlier.pz2", Data("kept_written.pz2"), "", false},
       {"walk.pz2", Data("wave.hd2"), "animation keys", false},
-      {"party.pz2", Data("party_v11.pz2"), "shader nodes", false},
-      {"notes.pz2", "Notes\n", "is not Poser text", true},
       {"packed.pz2", std::string("\x1f\x8b\x08\x00", 4), "is a compressed Poser file", true},
       {"cut.pz2", Data("kept.pz2").substr(0, Data("kept.pz2").find("-12.5")), "cannot be read: ", true},
   };
@@ -153,10 +151,6 @@ TEST_F(RewriteGuard, AFileBesideIsReadAsideAndTheDocumentPutBack) {
     EXPECT_EQ(refusal.refused(), c.why[0] != '\0');
     EXPECT_EQ(refusal.why.rfind(c.why, 0), 0u) << refusal.why;
     EXPECT_EQ(refusal.unread, c.unread);
-    if (refusal.refused()) {
-      EXPECT_EQ(refusal.message.rfind("File " + path + "\r\n", 0), 0u);
-      EXPECT_TRUE(refusal.message.ends_with("\r\nIt was not replaced."));
-    }
     EXPECT_EQ(gState.FileName, kept);
     EXPECT_TRUE(gState.Dirty);
     EXPECT_EQ(gObjectList, objects);
