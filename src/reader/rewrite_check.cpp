@@ -262,40 +262,49 @@ std::vector<std::string> RewriteLoss::Kinds() const {
 
 RewriteLoss CompareRewrite(std::string_view held, std::string_view written,
                            const std::function<void()>& tick) {
-  std::vector<std::uint64_t> twins;
-  EachDataLine(written, tick, [&twins](const DataLine& line) { twins.push_back(line.key); });
-  std::vector<DataLine> lines;
-  EachDataLine(held, tick, [&lines](const DataLine& line) { lines.push_back(line); });
-  SortByKey(twins, [](std::uint64_t key) { return key; });
-  struct Keyed {
-    std::uint64_t key;
-    std::size_t line;
+  // Room for a line per line end, made once (it is used as it is filled).
+  const auto lineEnds = [](std::string_view text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n') +
+                                    std::count(text.begin(), text.end(), '\r')) +
+           1;
   };
-  std::vector<Keyed> keyed(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) keyed[i] = {lines[i].key, i};
-  SortByKey(keyed, [](const Keyed& k) { return k.key; });
+  std::vector<std::uint64_t> twins;
+  twins.reserve(lineEnds(written));
+  EachDataLine(written, tick, [&twins](const DataLine& line) { twins.push_back(line.key); });
+  // A line of the file: its key, and where it stands with its blocks' context.
+  struct Held {
+    std::uint64_t key;
+    std::uint64_t spot;  // offset << 8 | context
+  };
+  std::vector<Held> lines;
+  lines.reserve(lineEnds(held));
+  EachDataLine(held, tick, [&lines](const DataLine& line) {
+    lines.push_back({line.key, static_cast<std::uint64_t>(line.offset) << 8 | line.context});
+  });
+  SortByKey(twins, [](std::uint64_t key) { return key; });
+  SortByKey(lines, [](const Held& line) { return line.key; });
   if (tick) tick();
   // Of the lines of one key, the first in the file are those the rewrite holds.
-  std::vector<std::size_t> lost;
+  std::vector<std::uint64_t> lost;
   std::size_t t = 0;
-  for (std::size_t i = 0; i < keyed.size();) {
-    const std::uint64_t key = keyed[i].key;
+  for (std::size_t i = 0; i < lines.size();) {
+    const std::uint64_t key = lines[i].key;
     while (t < twins.size() && twins[t] < key) ++t;
-    std::size_t held = 0;
-    while (t < twins.size() && twins[t] == key) ++held, ++t;
-    for (; i < keyed.size() && keyed[i].key == key; ++i)
-      if (held == 0)
-        lost.push_back(keyed[i].line);
+    std::size_t left = 0;
+    while (t < twins.size() && twins[t] == key) ++left, ++t;
+    for (; i < lines.size() && lines[i].key == key; ++i)
+      if (left == 0)
+        lost.push_back(lines[i].spot);
       else
-        --held;
+        --left;
   }
   std::sort(lost.begin(), lost.end());
   RewriteLoss loss;
   std::unordered_map<std::string, std::uint32_t> kinds;
-  for (const std::size_t i : lost) {
-    const DataLine& line = lines[i];
-    loss.lines.push_back(
-        {line.offset, KindIndex(loss, kinds, KindOf(LineAt(held, line.offset), line.context))});
+  for (const std::uint64_t spot : lost) {
+    const std::size_t offset = static_cast<std::size_t>(spot >> 8);
+    const auto context = static_cast<std::uint8_t>(spot & 0xff);
+    loss.lines.push_back({offset, KindIndex(loss, kinds, KindOf(LineAt(held, offset), context))});
   }
   return loss;
 }
