@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "reader/model_snapshot.h"
 #include "reader/rewrite_check.h"
+#include "tools/rewrite_guard.h"
 #include "writer/pose_writer.h"
 #endif
 #if __has_include("reader/kept_data.h")
@@ -94,7 +95,9 @@ int main(int argc, char** argv) {
       SaveChoices asRead = document.choices();
       asRead.poser5 = true;
       std::string rewrite, held;
-      const double build = Best([] {}, [&] { BuildPoseFile(PoseOptionsOf(asRead, path, path), rewrite); });
+      const double build = Best(
+          [] {},
+          [&] { BuildPoseFile(PoseOptionsOf(asRead, path, path), rewrite, RewriteRoom(FileStampOf(path))); });
       Report("  the rewrite as read, built" + kind, build, plain);
       const double reread = Best([] {}, [&] { ReadWholeFileInto(path, held); });
       Report("  the file read back" + kind, reread, plain);

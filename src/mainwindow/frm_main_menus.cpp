@@ -253,7 +253,8 @@ bool FrmMain::mnuSave_Click() {
     // agrees, else saved under another name.
     const SaveChoices choices = SaveChoicesShown();
     std::string bytes;
-    error = BuildPoseFile(PoseOptionsOf(choices, gState.FileName, SharedDialog().FileName), bytes);
+    error = BuildPoseFile(PoseOptionsOf(choices, gState.FileName, SharedDialog().FileName), bytes,
+                          RewriteRoom(FileStampOf(gState.FileName)));
     if (error.empty()) {
       const RewriteLoss lost = LossOfSavingShown(bytes);
       if (!lost.empty()) {

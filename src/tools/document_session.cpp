@@ -203,7 +203,7 @@ void SaveSilently(const std::string& path, bool nothingToWrite, const SaveChoice
     error = "Nothing to save";
   } else if (overFileRead) {
     // The text is built once, compared with the file and then written.
-    error = BuildPoseFile(PoseOptionsOf(choices, path, path), bytes);
+    error = BuildPoseFile(PoseOptionsOf(choices, path, path), bytes, RewriteRoom(gDataNotKept.Stamp));
     if (error.empty()) error = SilentRewriteRefusal(path, choices, bytes, host);
   } else {
     error = RefusalToReplace(path, false).message;

@@ -51,11 +51,15 @@ ReplaceRefusal LossRefusal(const std::string& target, const std::vector<std::str
 
 }  // namespace
 
+std::size_t RewriteRoom(const FileStamp& stamp) {
+  return static_cast<std::size_t>(stamp.size + stamp.size / 4);
+}
+
 void NoteReadLoss(const std::string& path, const FileStamp& stamp, const SaveChoices& asRead, Host& host) {
   std::string written, held;
   PoseWriteOptions options = PoseOptionsOf(asRead, path, path);
   options.Poser5 = true;
-  const bool built = BuildPoseFile(options, written).empty();
+  const bool built = BuildPoseFile(options, written, RewriteRoom(stamp)).empty();
   // The file changed between its read and now: nothing is known of it.
   if (!built || !ReadForComparison(path, held, host) || FileStampOf(path) != stamp) {
     NoteReadUnchecked(path);
@@ -110,8 +114,9 @@ std::string SilentRewriteRefusal(const std::string& path, const SaveChoices& cho
     SaveChoices poser5 = choices;
     poser5.poser5 = true;
     std::string rewrite;
-    if (const std::string error = BuildPoseFile(PoseOptionsOf(poser5, path, path), rewrite); !error.empty())
-      return error;
+    const std::string error =
+        BuildPoseFile(PoseOptionsOf(poser5, path, path), rewrite, RewriteRoom(gDataNotKept.Stamp));
+    if (!error.empty()) return error;
     loss = CompareRewrite(held, rewrite, Poll(host));
   }
   return loss.empty() ? std::string() : NotReplacedText(path, loss.Kinds());

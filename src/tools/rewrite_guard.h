@@ -18,6 +18,10 @@
 
 namespace vandrel {
 
+// The room a rewrite of a file of this stamp is given at once: its size and
+// a quarter (claimed only as it is filled).
+std::size_t RewriteRoom(const FileStamp& stamp);
+
 // After a read of the pose-type file `path` (whose stamp before the read was
 // `stamp`): the document's rewrite as the read left it, in the Poser 5
 // format with `asRead`'s boxes, compared with the file's bytes. The loss is

@@ -362,8 +362,8 @@ std::string PoseOutputPath(const PoseWriteOptions& options) {
   return options.OutputPath;
 }
 
-std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes) {
-  LineBuffer out;
+std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes, std::size_t room) {
+  LineBuffer out(room);
   std::string error = PoseBuilder(options, out).Build();
   bytes.assign(out.View());
   return error;

@@ -3,6 +3,7 @@
 // file, in Poser 4 material format or with Poser 5 shader trees.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,9 @@ struct PoseWriteResult {
 std::string PoseOutputPath(const PoseWriteOptions& options);
 
 // The whole pose file as bytes, from the tables as they stand; the tables are
-// not changed. Returns an error text ("" = built).
-std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes);
+// not changed. Returns an error text ("" = built). `room`: about how many
+// bytes it will take (the room is only claimed as it is filled).
+std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes, std::size_t room = 0);
 
 // Builds the file and writes it atomically. On success the hair names written
 // ("prop figureHair", "figureHair") are kept in the tables, gState.FileType
