@@ -63,6 +63,13 @@ int main(int argc, char** argv) {
                 kind.c_str());
 
     // "vandrel -s" without its start: read, check, write (or leave).
+    // The file read as "-s" reads it.
+    const auto openSilently = [&path](WindowlessDocument& document) {
+      document.Start();
+      gState.FileGiven = true;
+      gState.FileType = kPz2;
+      return document.Open("-s " + path, path, {});
+    };
     bool written = false;
     const double silent = Best(
         [&] {
@@ -72,11 +79,7 @@ int main(int argc, char** argv) {
         [&] {
           QuietHost host;
           WindowlessDocument document(host);
-          document.Start();
-          gState.FileGiven = true;
-          gState.FileType = kPz2;
-          const SessionResult result = document.Open("-s " + path, path, {});
-          document.Save(result);
+          document.Save(openSilently(document));
           written = gSilentSaveWritten;
         });
     Report("-s" + kind + (written ? ", written" : ", left"), silent, plain);
@@ -88,10 +91,7 @@ int main(int argc, char** argv) {
       ResetModel();
       QuietHost host;
       WindowlessDocument document(host);
-      document.Start();
-      gState.FileGiven = true;
-      gState.FileType = kPz2;
-      const SessionResult result = document.Open("-s " + path, path, {});
+      openSilently(document);
       SaveChoices asRead = document.choices();
       asRead.poser5 = true;
       std::string rewrite, held;
@@ -119,7 +119,6 @@ int main(int argc, char** argv) {
       const double listed = Best([] {}, [&] { CheckKeptData(held, {}); });
       Report("  the read's kept-data check" + kind, listed, plain);
 #endif
-      (void)result;
     }
 #endif
 
