@@ -260,24 +260,25 @@ TEST(SilentCommandLine, ReplacesAFileOnlyWhenItLosesNothing) {
     EXPECT_EQ(ReadFileBytes(dollPose), b.bytes);
   }
 
-  // The comparison's own table of cases, where it stands: each line is the
-  // case's file (in that folder) and "kept" or "refused".
+  // The comparison's own table of cases, where it stands: each line the
+  // case's file (in that folder), a TAB and "kept", the kinds it holds
+  // ("off, hidden") or "refused: " and the read's error.
   const std::string table = std::string(VANDREL_TEST_DATA) + "/rewrite/cases.txt";
   if (FileExists(table)) {
     std::istringstream lines(ReadFileBytes(table));
-    std::string name, outcome;
-    while (lines >> name >> outcome) {
-      if (name.starts_with("#")) {
-        std::getline(lines, name);
-        continue;
-      }
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t tab = line.find('\t');
+      if (line.starts_with("#") || tab == std::string::npos) continue;
+      const std::string name = line.substr(0, tab), outcome = line.substr(tab + 1);
       const std::string bytes = ReadFileBytes(std::string(VANDREL_TEST_DATA) + "/rewrite/" + name);
       const std::string path = library.write("case.pz2", bytes);
       const ProgramRun run = RunVandrel({"-s", path}, home);
       EXPECT_EQ(run.exitCode == 0, outcome == "kept") << name << ": " << run.errors;
-      if (outcome != "kept") {
-        EXPECT_EQ(ReadFileBytes(path), bytes) << name;
-      }
+      if (outcome == "kept") continue;
+      const std::string first =
+          outcome.starts_with("refused: ") ? outcome.substr(9) : outcome.substr(0, outcome.find(','));
+      EXPECT_NE(run.errors.find(first), std::string::npos) << name << ": " << run.errors;
+      EXPECT_EQ(ReadFileBytes(path), bytes) << name;
     }
   }
 }
