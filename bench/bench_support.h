@@ -75,6 +75,64 @@ inline void WriteChannel(Writer& w, const std::string& name, int deltas) {
   w.Line(3, "}");
 }
 
+// A material of the figure, its block closed or left to the group's "}".
+inline void WritePoseMaterial(Writer& w, const std::string& name, bool close) {
+  w.Line(1, "material " + name);
+  w.Line(1, "{");
+  w.Line(2, "KdColor 0.8 0.6 0.5 1");
+  w.Line(2, "KsColor 1 1 1 1");
+  w.Line(2, "NsExponent 40");
+  w.Line(2, "textureMap \":Runtime:Textures:Bench:" + name + ".jpg\"");
+  w.Line(3, "0 0");
+  if (close) w.Line(1, "}");
+}
+
+// Actors of 200 channels each and then 40 figure materials. With
+// `perChannel` set, 80 actors whose channels' deltas fill that many bytes
+// each; without, short channels (about 126 bytes: 790,000 channels in
+// 100 MB) in as many actors as fill `target` bytes. `animated`: every
+// channel holds a key of frame 10 as well.
+inline void WriteActorsPose(const std::string& path, std::size_t target, std::size_t perChannel,
+                            bool animated = false) {
+  Writer w(path);
+  WriteHead(w);
+  for (int a = 0; perChannel != 0 ? a < 80 : w.written() < target; ++a) {
+    w.Line(0, "actor part" + std::to_string(a) + ":1");
+    w.Line(1, "{");
+    w.Line(1, "name Part " + std::to_string(a));
+    w.Line(1, "channels");
+    w.Line(2, "{");
+    for (int c = 0; c < 200; ++c) {
+      const std::size_t stop = w.written() + perChannel;
+      w.Line(2, "targetGeom Morph" + std::to_string(c) + (c % 2 ? "Open" : ""));
+      w.Line(3, "{");
+      w.Line(3, "name Morph " + std::to_string(c));
+      w.Line(3, "hidden 0");
+      w.Line(3, "keys");
+      w.Line(4, "{");
+      w.Line(4, "static 0");
+      w.Line(4, "k  0  0.25");
+      if (animated) w.Line(4, "k  10  0.75");
+      w.Line(4, "}");
+      if (perChannel != 0) {
+        w.Line(3, "deltas");
+        w.Line(4, "{");
+        for (int d = 0; w.written() < stop; ++d)
+          w.Line(4, "d " + std::to_string(d) + " 0.00123 -0.00045 0.00067");
+        w.Line(4, "}");
+      }
+      w.Line(3, "}");
+    }
+    w.Line(2, "}");
+    w.Line(1, "}");
+  }
+  w.Line(0, "figure");
+  w.Line(1, "{");
+  for (int m = 0; m < 40; ++m) WritePoseMaterial(w, "Skin" + std::to_string(m), true);
+  w.Line(1, "}");
+  w.Line(0, "}");
+}
+
 // The shortest of three runs of `run`, each after its own `prepare`, in seconds.
 inline double Best(const std::function<void()>& prepare, const std::function<void()>& run) {
   double best = 1e9;

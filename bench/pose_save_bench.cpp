@@ -31,66 +31,14 @@ namespace {
 using vandrel::bench::PeakMegabytes;
 using vandrel::bench::PlainPassSeconds;
 using vandrel::bench::Seconds;
+using vandrel::bench::WriteActorsPose;
 using vandrel::bench::WriteHead;
+using vandrel::bench::WritePoseMaterial;
 using vandrel::bench::Writer;
 
 const std::string& Folder() {
   static const std::string folder = vandrel::bench::BenchFolder("pose-bench");
   return folder;
-}
-
-void Material(Writer& w, const std::string& name, bool close) {
-  w.Line(1, "material " + name);
-  w.Line(1, "{");
-  w.Line(2, "KdColor 0.8 0.6 0.5 1");
-  w.Line(2, "KsColor 1 1 1 1");
-  w.Line(2, "NsExponent 40");
-  w.Line(2, "textureMap \":Runtime:Textures:Bench:" + name + ".jpg\"");
-  w.Line(3, "0 0");
-  if (close) w.Line(1, "}");
-}
-
-// Actors of 200 channels each and then 40 figure materials. With
-// `perChannel` set, 80 actors whose channels' deltas fill that many bytes
-// each; without, short channels (about 126 bytes: 790,000 channels in
-// 100 MB) in as many actors as fill `target` bytes.
-void WriteActors(const std::string& path, std::size_t target, std::size_t perChannel) {
-  Writer w(path);
-  WriteHead(w);
-  for (int a = 0; perChannel != 0 ? a < 80 : w.written() < target; ++a) {
-    w.Line(0, "actor part" + std::to_string(a) + ":1");
-    w.Line(1, "{");
-    w.Line(1, "name Part " + std::to_string(a));
-    w.Line(1, "channels");
-    w.Line(2, "{");
-    for (int c = 0; c < 200; ++c) {
-      const std::size_t stop = w.written() + perChannel;
-      w.Line(2, "targetGeom Morph" + std::to_string(c) + (c % 2 ? "Open" : ""));
-      w.Line(3, "{");
-      w.Line(3, "name Morph " + std::to_string(c));
-      w.Line(3, "hidden 0");
-      w.Line(3, "keys");
-      w.Line(4, "{");
-      w.Line(4, "static 0");
-      w.Line(4, "k  0  0.25");
-      w.Line(4, "}");
-      if (perChannel != 0) {
-        w.Line(3, "deltas");
-        w.Line(4, "{");
-        for (int d = 0; w.written() < stop; ++d)
-          w.Line(4, "d " + std::to_string(d) + " 0.00123 -0.00045 0.00067");
-        w.Line(4, "}");
-      }
-      w.Line(3, "}");
-    }
-    w.Line(2, "}");
-    w.Line(1, "}");
-  }
-  w.Line(0, "figure");
-  w.Line(1, "{");
-  for (int m = 0; m < 40; ++m) Material(w, "Skin" + std::to_string(m), true);
-  w.Line(1, "}");
-  w.Line(0, "}");
 }
 
 // 16,000 props with a channel each, and the figure's materials.
@@ -114,7 +62,7 @@ void WriteProps(const std::string& path, int props) {
   }
   w.Line(0, "figure");
   w.Line(1, "{");
-  Material(w, "Skin", true);
+  WritePoseMaterial(w, "Skin", true);
   w.Line(1, "}");
   w.Line(0, "}");
 }
@@ -126,7 +74,7 @@ void WriteSharedBrace(const std::string& path, int materials) {
   WriteHead(w);
   w.Line(0, "figure");
   w.Line(1, "{");
-  for (int m = 0; m < materials; ++m) Material(w, "Skin" + std::to_string(m), false);
+  for (int m = 0; m < materials; ++m) WritePoseMaterial(w, "Skin" + std::to_string(m), false);
   w.Line(1, "}");
   w.Line(1, "}");
   w.Line(0, "}");
@@ -142,12 +90,12 @@ void WriteSharedBraceOwn(const std::string& path, int materials) {
   w.Line(2, "{");
   w.Line(2, "}");
   w.Line(1, "customMaterial " + std::to_string(materials));
-  for (int m = 0; m < materials; ++m) Material(w, "Own" + std::to_string(m), false);
+  for (int m = 0; m < materials; ++m) WritePoseMaterial(w, "Own" + std::to_string(m), false);
   w.Line(1, "}");
   w.Line(1, "}");
   w.Line(0, "figure");
   w.Line(1, "{");
-  Material(w, "Skin", true);
+  WritePoseMaterial(w, "Skin", true);
   w.Line(1, "}");
   w.Line(0, "}");
 }
@@ -252,7 +200,7 @@ void BM_Adversarial(benchmark::State& state) {
 void BM_PoseFile(benchmark::State& state) {
   const std::size_t mb = static_cast<std::size_t>(state.range(0));
   const std::string path = Folder() + "/pose" + std::to_string(mb) + ".pz2";
-  if (!std::filesystem::exists(path)) WriteActors(path, mb << 20, (mb << 20) / (80 * 200));
+  if (!std::filesystem::exists(path)) WriteActorsPose(path, mb << 20, (mb << 20) / (80 * 200));
   ReadAndSave(state, path, "80 x 200 channels");
   std::filesystem::remove(path);
 }
@@ -260,7 +208,7 @@ void BM_PoseFile(benchmark::State& state) {
 void BM_ManyChannels(benchmark::State& state) {
   const std::size_t mb = static_cast<std::size_t>(state.range(0));
   const std::string path = Folder() + "/many" + std::to_string(mb) + ".pz2";
-  if (!std::filesystem::exists(path)) WriteActors(path, mb << 20, 0);
+  if (!std::filesystem::exists(path)) WriteActorsPose(path, mb << 20, 0);
   ReadAndSave(state, path, "200 short channels");
   std::filesystem::remove(path);
 }

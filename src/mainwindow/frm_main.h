@@ -25,6 +25,7 @@
 #include "platform/ui_services.h"
 #include "reader/channel_reader.h"
 #include "reader/poser_file_reader.h"
+#include "reader/rewrite_check.h"
 #include "tools/document_session.h"
 
 class QAction;
@@ -261,6 +262,12 @@ class FrmMain : public QMainWindow {
   virtual void ReadMorphPoseFile(bool insertOne, bool useCurrentFile, const std::string& text, bool append);
   // Writes the material pose to CommonDialog1.fileName. "" on success, else the error.
   virtual std::string WritePoseFile();
+  // The same with `choices`; `built`, when given, is the text BuildPoseFile
+  // made of the document for them, written as it is.
+  std::string WriteDocument(const SaveChoices& choices, const std::string* built);
+  // What writing `bytes` over the document's file loses that the user did
+  // not drop (the progress window shows meanwhile).
+  RewriteLoss LossOfSavingShown(const std::string& bytes);
   // What the save options and the thigh-length box hold for a save.
   SaveChoices SaveChoicesShown() const;
   // Writes every group's materials as a .mtl file. "" on success, else the error.

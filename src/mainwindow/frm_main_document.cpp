@@ -32,6 +32,7 @@
 #include "tools/command_line.h"
 #include "tools/document_session.h"
 #include "tools/file_statistics.h"
+#include "tools/rewrite_guard.h"
 #include "writer/mtl_writer.h"
 
 namespace vandrel {
@@ -237,6 +238,7 @@ void FrmMain::OpenFile(const std::string& text) {
   // An import's own read refuses a file that is not Poser text.
   request.checkText = text.empty() && !gImportMode;
   request.poser5 = Poser5Format();
+  request.batchRun = BatchRun();
   // The open document stays in view while the file is read: the window is
   // reset only once the read has something to show instead. Its map
   // thumbnails go aside meanwhile (the thumbnails of the read's maps come in
@@ -310,8 +312,10 @@ void FrmMain::OpenFile(const std::string& text) {
     dlg.FileName = result.silentSavePath;
     CommonDialog1.fileName = result.silentSavePath;
     UiHost host;
+    const SaveChoices choices = SaveChoicesShown();
     SaveSilently(
-        result.silentSavePath, NothingToSave(), [this] { return WritePoseFile(); }, host);
+        result.silentSavePath, NothingToSave(), choices,
+        [this, &choices](const std::string* built) { return WriteDocument(choices, built); }, host);
   }
 }
 
@@ -385,13 +389,28 @@ SaveChoices FrmMain::SaveChoicesShown() const {
   return choices;
 }
 
-std::string FrmMain::WritePoseFile() {
-  const std::string outputPath = CommonDialog1.fileName;
-  const PoseWriteResult result = WritePose(SaveChoicesShown(), outputPath, SharedDialog().FileName);
+std::string FrmMain::WritePoseFile() { return WriteDocument(SaveChoicesShown(), nullptr); }
+
+std::string FrmMain::WriteDocument(const SaveChoices& choices, const std::string* built) {
+  const PoseWriteOptions options = PoseOptionsOf(choices, CommonDialog1.fileName, SharedDialog().FileName);
+  const PoseWriteResult result =
+      built ? WriteBuiltPoseFile(options, *built) : vandrel::WritePoseFile(options);
   CommonDialog1.fileName = result.Path;
   lastFailure_ = result.Error;
-  if (result.Error.empty()) WrittenOver(outputPath);
+  if (result.Error.empty()) NoteWritten(result.Path);
   return result.Error;
+}
+
+RewriteLoss FrmMain::LossOfSavingShown(const std::string& bytes) {
+  RewriteLoss lost;
+  {
+    std::unique_ptr<Host> host = ProgressHost();
+    host->SetStage("Checking what the file holds...");
+    SetBusy(true);
+    lost = LossOfSaving(gState.FileName, bytes, *host);
+  }
+  SetBusy(false);
+  return lost;
 }
 
 std::string FrmMain::ExportMtl(const std::string& path) { return vandrel::ExportMtl(path); }

@@ -17,6 +17,7 @@
 #include "tools/command_line.h"
 #include "tools/qt/frm_about.h"
 #include "tools/qt/frm_help_viewer.h"
+#include "tools/rewrite_guard.h"
 
 namespace vandrel {
 
@@ -242,18 +243,30 @@ void FrmMain::mnuMultiFigure_Click() {
 // ---- Save and export --------------------------------------------------------------
 
 bool FrmMain::mnuSave_Click() {
-  // The file read may hold what the tables do not keep: it is replaced only
-  // when the user agrees, else saved under another name.
-  const std::vector<std::string>& lost = DataLostByWriting(gState.FileName);
-  if (!lost.empty()) {
-    if (BatchRun()) return false;  // the converter leaves such a file itself
-    const MsgResult answer =
-        Ui().MessageBox(HoldsDataNotKeptText(gState.FileName, lost) + "\r\nReplace it anyway?", "",
-                        MsgButtons::YesNo, MsgIcon::Exclamation);
-    if (answer != MsgResult::Yes) return mnuSaveAs_Click();
-  }
   CommonDialog1.fileName = gState.FileName;
-  const std::string error = WritePoseFile();
+  std::string error;
+  if (!SaveMustCompare(gState.FileName)) {
+    error = WritePoseFile();
+  } else {
+    // The file may hold what the document does not: what the save writes is
+    // compared with it first, and the file is replaced only when the user
+    // agrees, else saved under another name.
+    const SaveChoices choices = SaveChoicesShown();
+    std::string bytes;
+    error = BuildPoseFile(PoseOptionsOf(choices, gState.FileName, SharedDialog().FileName), bytes,
+                          RewriteRoom(FileStampOf(gState.FileName)));
+    if (error.empty()) {
+      const RewriteLoss lost = LossOfSavingShown(bytes);
+      if (!lost.empty()) {
+        if (BatchRun()) return false;  // the converter leaves such a file itself
+        const MsgResult answer =
+            Ui().MessageBox(HoldsDataNotKeptText(gState.FileName, lost.Kinds()) + "\r\nReplace it anyway?",
+                            "", MsgButtons::YesNo, MsgIcon::Exclamation);
+        if (answer != MsgResult::Yes) return mnuSaveAs_Click();
+      }
+      error = WriteDocument(choices, &bytes);
+    }
+  }
   if (!error.empty()) {
     // A batch run reports the failure itself.
     if (!BatchRun()) Ui().MessageBox(error, "", MsgButtons::OK, MsgIcon::Exclamation);

@@ -1,5 +1,7 @@
 #include "model/data_not_kept.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -7,21 +9,22 @@ namespace vandrel {
 
 DataNotKeptRec gDataNotKept;
 
+FileStamp FileStampOf(const std::string& path) {
+  FileStamp stamp;
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return stamp;
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp.known = true;
+  return stamp;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
   if (a == b) return true;
   std::error_code error;
   return std::filesystem::equivalent(a, b, error) && !error;
-}
-
-const std::vector<std::string>& DataLostByWriting(const std::string& target) {
-  static const std::vector<std::string> kNone;
-  if (gDataNotKept.Kinds.empty() || !SameFile(target, gDataNotKept.Path)) return kNone;
-  return gDataNotKept.Kinds;
-}
-
-void WrittenOver(const std::string& target) {
-  if (SameFile(target, gDataNotKept.Path)) gDataNotKept.Kinds.clear();
 }
 
 std::string DataNotKeptText(const std::vector<std::string>& kinds) {
@@ -36,8 +39,8 @@ std::string HoldsDataNotKeptText(const std::string& path, const std::vector<std:
   return "File " + path + "\r\nholds " + DataNotKeptText(kinds) + " that a material pose does not keep.";
 }
 
-std::string NotReplacedText(const std::string& path) {
-  return HoldsDataNotKeptText(path, DataLostByWriting(path)) + "\r\nIt was not replaced.";
+std::string NotReplacedText(const std::string& path, const std::vector<std::string>& kinds) {
+  return HoldsDataNotKeptText(path, kinds) + "\r\nIt was not replaced.";
 }
 
 }  // namespace vandrel

@@ -1,29 +1,45 @@
-// What the open document's file holds that the tables do not keep, so that
-// a rewrite of that file in place does not drop it without a question.
+// What the open document's file holds that a rewrite of the document as it
+// was read would not, so that a rewrite of that file does not drop it
+// without a question.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vandrel {
 
+// The lines a rewrite loses, as the comparison of the file with its rewrite
+// gives them (reader/rewrite_check.h); the tools fill it in, the model only
+// keeps it with the document.
+struct RewriteLoss;
+
+// What tells a file on disk from the same name written over since: its
+// size, modification time and inode.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds
+  std::uint64_t inode = 0;
+  bool known = false;  // the file was there
+
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp FileStampOf(const std::string& path);
+
 struct DataNotKeptRec {
-  std::string Path;                // the file read
-  std::vector<std::string> Kinds;  // the first few kinds, in the order of the file; empty: nothing
+  std::string Path;                // the file read (or last written)
+  std::vector<std::string> Kinds;  // the lost kinds as a message names them; empty: nothing
+  // What a rewrite of the document as read loses of the file; null: nothing.
+  std::shared_ptr<const RewriteLoss> Loss{};
+  FileStamp Stamp{};     // the file as it was when read
+  bool Checked = false;  // Loss is known (else the file was not compared)
 };
 extern DataNotKeptRec gDataNotKept;
 
 // True when the two paths name one file: the same text, or two names of one
 // existing file.
 bool SameFile(const std::string& a, const std::string& b);
-
-// The kinds a write over `target` would drop: those of the file read when
-// `target` is that file, else none.
-const std::vector<std::string>& DataLostByWriting(const std::string& target);
-
-// After `target` was written: when it is the file read, it now holds only
-// what the tables keep.
-void WrittenOver(const std::string& target);
 
 // "animation keys, lightOn, doShadow": the first three kinds, and a word for
 // the others.
@@ -33,8 +49,8 @@ std::string DataNotKeptText(const std::vector<std::string>& kinds);
 // the start of the question before such a file is replaced, and of the
 // message when it is left.
 std::string HoldsDataNotKeptText(const std::string& path, const std::vector<std::string>& kinds);
-// The message of a write over the file read that was not made because of
-// what it holds.
-std::string NotReplacedText(const std::string& path);
+// The message of a write that was not made because of what the file there
+// holds.
+std::string NotReplacedText(const std::string& path, const std::vector<std::string>& kinds);
 
 }  // namespace vandrel

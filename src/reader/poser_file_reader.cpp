@@ -17,7 +17,6 @@
 #include "platform/files.h"
 #include "reader/file_header.h"
 #include "reader/file_text.h"
-#include "reader/kept_data.h"
 #include "reader/pose_lines.h"
 #include "reader/prop_entries.h"
 #include "reader/read_fault.h"
@@ -298,7 +297,6 @@ OpenFileResult ReadPoserFile(const OpenFileOptions& options, Host& host) {
   ReadState rs(options, host, result);
   rs.parts.assign(1, std::string());
   const bool figureType = !IsPoseType(options.fileType);
-  std::vector<std::string> notKept;
   bool cutOff = false;
   if (!rs.text.given() && !options.knownText) {
     // Refused before anything changes: the document stays as it was.
@@ -344,13 +342,6 @@ OpenFileResult ReadPoserFile(const OpenFileOptions& options, Host& host) {
       // read as the comparison before a rewrite reads them.
       cutOff = EndsInsideBlock(rs.text.input(), [&rs] { rs.Yield(); });
       rs.Yield();
-      // What the tables will not keep of the file, for the question before
-      // it is replaced.
-      notKept =
-          CheckKeptData(rs.text.input(), {.objectsRead = static_cast<bool>(options.objectPartReader)}, [&rs] {
-            rs.Yield();
-          }).kinds;
-      rs.Yield();
       if (!rs.text.given()) {
         // The file's own bytes become the text, without a second copy.
         rs.text.TakeInputAsWhole();
@@ -364,7 +355,9 @@ OpenFileResult ReadPoserFile(const OpenFileOptions& options, Host& host) {
     // A fault the read meets on its way comes first.
     if (cutOff) throw CutOffFault();
     result.ok = true;
-    if (!gImportMode) gDataNotKept = {options.path, std::move(notKept)};
+    // What a rewrite of the file would lose is found by the caller, which
+    // can build the rewrite.
+    if (!gImportMode) gDataNotKept.Path = options.path;
   } catch (const ReadFault& fault) {
     result.errorNumber = fault.number;
     result.errorDescription = fault.description;

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "common/text.h"
 #include "maps/poser_paths.h"
-#include "model/data_not_kept.h"
 #include "model/model.h"
 #include "platform/files.h"
 #include "reader/read_fault.h"
+#include "tools/rewrite_guard.h"
 
 namespace vandrel {
 
@@ -160,12 +161,15 @@ BatchRunResult RunBatch(const std::vector<BatchItem>& items, bool askPartial, Ba
         result.notWritten.push_back(item.path);
       } else if (ok) {
         if (const BatchOperation* op = BatchOperationOfText(item.operation)) {
-          const std::vector<std::string>& lost = DataLostByWriting(item.path);
-          if (!op->copy && !lost.empty()) {
-            result.leftUnchanged.push_back({item.path, DataNotKeptText(lost)});
+          // The file itself, or a copy already beside it, stays when what it
+          // holds would be lost.
+          const std::string target = op->copy ? BatchCopyPath(item.path, op->poser5) : item.path;
+          const ReplaceRefusal refusal = RefusalToReplace(target, true);
+          if (refusal.refused()) {
+            result.leftUnchanged.push_back({target, refusal.why, refusal.unread});
           } else {
             document.SetPoser5(op->poser5);
-            ok = op->copy ? document.SaveCopy(BatchCopyPath(item.path, op->poser5)) : document.Save();
+            ok = op->copy ? document.SaveCopy(target) : document.Save();
           }
         }
       }
@@ -206,10 +210,15 @@ BatchRunResult RunBatch(const std::vector<BatchItem>& items, bool askPartial, Ba
       text += "\r\nNot written (nothing to save):";
       for (const std::string& path : result.notWritten) text += "\r\n" + path;
     }
-    if (!result.leftUnchanged.empty()) {
-      text += "\r\nLeft unchanged (they hold data that a material pose does not keep):";
-      for (const BatchRunResult::Left& left : result.leftUnchanged)
+    for (const bool unread : {false, true}) {
+      bool headed = false;
+      for (const BatchRunResult::Left& left : result.leftUnchanged) {
+        if (left.unread != unread) continue;
+        if (!std::exchange(headed, true))
+          text += unread ? "\r\nLeft unchanged (they could not be read):"
+                         : "\r\nLeft unchanged (they hold data that a material pose does not keep):";
         text += "\r\n" + left.path + " (" + left.why + ")";
+      }
     }
     host.Message(text, "Job finished", MsgButtons::OK, MsgIcon::Information);
   }

@@ -130,11 +130,13 @@ struct BatchRunResult {
   BatchOutcome outcome = BatchOutcome::Completed;
   std::string failedPath;               // Failed: the file it stopped at
   std::vector<std::string> notWritten;  // files with nothing to save
-  // Files a conversion in place left as they were, each with what it holds
-  // that a material pose does not keep ("animation keys, lightOn").
+  // Files a conversion left as they were (the file itself, or a copy that
+  // was there already), each with what it holds that a material pose does
+  // not keep ("animation keys, lightOn") or why it could not be read.
   struct Left {
     std::string path;
     std::string why;
+    bool unread = false;
   };
   std::vector<Left> leftUnchanged;
 };

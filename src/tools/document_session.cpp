@@ -17,6 +17,7 @@
 #include "reader/read_fault.h"
 #include "tools/batch_conversion.h"
 #include "tools/command_line.h"
+#include "tools/rewrite_guard.h"
 
 namespace vandrel {
 
@@ -54,8 +55,8 @@ const std::string* FormatVersionText(bool poser5) {
   return nullptr;
 }
 
-PoseWriteResult WritePose(const SaveChoices& choices, const std::string& outputPath,
-                          const std::string& givenPath) {
+PoseWriteOptions PoseOptionsOf(const SaveChoices& choices, const std::string& outputPath,
+                               const std::string& givenPath) {
   PoseWriteOptions options;
   options.OutputPath = outputPath;
   options.GivenPath = givenPath;
@@ -67,7 +68,12 @@ PoseWriteResult WritePose(const SaveChoices& choices, const std::string& outputP
   options.ThighLength = choices.thighLength;
   options.RequiredVersion = gState.RequiredVersion;
   options.BatchMode = choices.batchRun;
-  return WritePoseFile(options);
+  return options;
+}
+
+PoseWriteResult WritePose(const SaveChoices& choices, const std::string& outputPath,
+                          const std::string& givenPath) {
+  return WritePoseFile(PoseOptionsOf(choices, outputPath, givenPath));
 }
 
 // ---- Opening ----------------------------------------------------------------------
@@ -100,11 +106,25 @@ SessionResult OpenDocument(const SessionRequest& request, Host& host, const Sess
   options.objectPartReader = [&channels](std::string_view objectText, Host& host) {
     channels = ReadObjectPart(objectText, host);
   };
-  const auto read = [&options, &out](Host& readHost) {
-    // Map paths named in many materials resolve against the same folders:
-    // each folder is listed once for the whole read.
-    ScopedFolderListings listings;
-    out.read = ReadPoserFile(options, readHost);
+  const auto read = [&request, &options, &channels, &out](Host& readHost) {
+    const FileStamp stamp = FileStampOf(request.path);
+    {
+      // Map paths named in many materials resolve against the same folders:
+      // each folder is listed once for the whole read.
+      ScopedFolderListings listings;
+      out.read = ReadPoserFile(options, readHost);
+    }
+    if (!out.read.ok || gImportMode) return;
+    // What a rewrite of the file as read would lose of it, before anything
+    // (the map check, the user) changes the document.
+    const bool cancelled = channels && channels->Cancelled;
+    if (!IsPoseType(request.fileType) || request.text || cancelled) return NoteReadUnchecked(request.path);
+    // "-s" writes at once, and compares what it writes then.
+    if (!out.read.silentSavePath.empty()) return NoteReadLeftToSave(request.path, stamp);
+    SaveChoices asRead;
+    asRead.batchRun = request.batchRun;
+    ApplyReadToChoices(out.read, channels ? &*channels : nullptr, asRead);
+    NoteReadLoss(request.path, stamp, asRead, readHost);
   };
   if (hooks.runRead)
     hooks.runRead(read);
@@ -149,15 +169,41 @@ SessionResult OpenDocument(const SessionRequest& request, Host& host, const Sess
   return out;
 }
 
-void SaveSilently(const std::string& path, bool nothingToWrite, const std::function<std::string()>& write,
-                  Host& host) {
+void ApplyReadToChoices(const OpenFileResult& read, const ChannelReadResult* channels, SaveChoices& choices) {
+  // The reset before a read empties the thigh-length field and clears
+  // "Don't save materials"; "Don't save morphs or poses" stays ticked
+  // unless actors are listed.
+  choices.noMaterials = read.noMaterialData;
+  choices.noChannels = true;
+  choices.disableThighLength = false;
+  choices.thighLength.clear();
+  if (channels == nullptr) return;
+  choices.disableThighLength = channels->DisableThighLength;
+  if (!channels->DisableThighLength) choices.thighLength = OneLineText(channels->ThighLengthText);
+  if (channels->ActorsListed && !gActorList.empty()) choices.noChannels = false;
+}
+
+void SaveSilently(const std::string& path, bool nothingToWrite, const SaveChoices& choices,
+                  const std::function<std::string(const std::string* built)>& write, Host& host) {
   gState.SilentSave = false;
   // A file with neither materials nor actors gives no material pose: the
-  // file beside it is not replaced by an empty one. Nor is the file read
-  // replaced by a pose that drops what it holds.
-  const std::string error = nothingToWrite                     ? std::string("Nothing to save")
-                            : !DataLostByWriting(path).empty() ? NotReplacedText(path)
-                                                               : write();
+  // file beside it is not replaced by an empty one. Nor is a file there (the
+  // one read or another) replaced by a pose that drops what it holds.
+  std::string error, bytes;
+  const bool overFileRead = SameFile(path, gDataNotKept.Path) && !gDataNotKept.Checked;
+  if (nothingToWrite) {
+    error = "Nothing to save";
+  } else if (overFileRead) {
+    // The text is built once, compared with the file and then written.
+    error = BuildPoseFile(PoseOptionsOf(choices, path, path), bytes, RewriteRoom(gDataNotKept.Stamp));
+    if (error.empty()) error = SilentRewriteRefusal(path, choices, bytes, host);
+  } else {
+    error = RefusalToReplace(path, false).message;
+  }
+  if (error.empty()) {
+    error = write(overFileRead ? &bytes : nullptr);
+    if (error.empty()) NoteWritten(path);
+  }
   if (!error.empty()) host.Message(error, "Vandrel", MsgButtons::OK, MsgIcon::Exclamation);
   gSilentSaveWritten = error.empty();
   gEndProgram = true;
@@ -196,12 +242,6 @@ SessionResult WindowlessDocument::Open(const std::string& commandLine, const std
   request.fileType = gState.FileType;
   request.path = gDlg.FileName;
   request.poser5 = choices_.poser5;
-  // The reset before a read also empties the thigh-length field and clears
-  // "Don't save materials".
-  choices_.noMaterials = false;
-  choices_.noChannels = true;
-  choices_.disableThighLength = false;
-  choices_.thighLength.clear();
   SessionResult result = OpenDocument(request, host_);
   if (result.outcome == SessionOutcome::Refused) return result;
   if (result.outcome != SessionOutcome::Read) {
@@ -213,22 +253,13 @@ SessionResult WindowlessDocument::Open(const std::string& commandLine, const std
   }
   const OpenFileResult& read = result.read;
   if (read.setRequiredVersion) SetRequiredVersionText(result.requiredVersionText);
-  if (read.channelsOff) choices_.noChannels = true;
   gDlg.FileName = read.dialogFileName;
-  if (read.noMaterialData) {
-    // Ticked while no events are taken yet: nothing else follows.
-    gObjectList.clear();
-    choices_.noMaterials = true;
-  }
+  // "Don't save materials" is ticked while no events are taken yet: nothing
+  // else follows.
+  if (read.noMaterialData) gObjectList.clear();
   if (read.selectDefaultTemplate && chooseDefaultTemplate) chooseDefaultTemplate();
-  if (result.channelsRead) {
-    choices_.disableThighLength = result.channels.DisableThighLength;
-    if (!result.channels.DisableThighLength) choices_.thighLength = result.thighLengthText;
-    if (result.channels.ActorsListed && !gActorList.empty()) {
-      choices_.noChannels = false;
-      gCurrentActor = gCurrentDial = 0;
-    }
-  }
+  ApplyReadToChoices(read, result.channelsRead ? &result.channels : nullptr, choices_);
+  if (!choices_.noChannels) gCurrentActor = gCurrentDial = 0;
   // A load ends unchanged.
   gState.Dirty = false;
   gState.EventsOn = true;
@@ -241,8 +272,12 @@ void WindowlessDocument::Save(const SessionResult& result) {
   gDlg.FileName = path;
   try {
     SaveSilently(
-        path, NothingToWrite(choices_.noMaterials, choices_.noChannels),
-        [this, &path] { return WritePose(choices_, path, gDlg.FileName).Error; }, host_);
+        path, NothingToWrite(choices_.noMaterials, choices_.noChannels), choices_,
+        [this, &path](const std::string* built) {
+          const PoseWriteOptions options = PoseOptionsOf(choices_, path, gDlg.FileName);
+          return (built ? WriteBuiltPoseFile(options, *built) : WritePoseFile(options)).Error;
+        },
+        host_);
   } catch (const std::bad_alloc&) {
     // Out of memory on the way to the write (the writer tells its own):
     // nothing was written, the program ends saying so.

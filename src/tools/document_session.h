@@ -47,8 +47,11 @@ struct SaveChoices {
   bool batchRun = false;    // a batch conversion: fully transparent materials get no falloff
 };
 
-// Writes the material pose of the document to `outputPath` (`givenPath`
+// The writer's options for a pose written to `outputPath` (`givenPath`
 // when that holds only blanks) with the document's required version.
+PoseWriteOptions PoseOptionsOf(const SaveChoices& choices, const std::string& outputPath,
+                               const std::string& givenPath);
+// Writes the material pose of the document there.
 PoseWriteResult WritePose(const SaveChoices& choices, const std::string& outputPath,
                           const std::string& givenPath);
 
@@ -70,6 +73,8 @@ struct SessionRequest {
     Kept,      // an import reads into the document as it is
   };
   Shown shown = Shown::Reset;
+  // The file is read for the batch converter, which writes by its own rules.
+  bool batchRun = false;
 };
 
 enum class SessionOutcome {
@@ -112,15 +117,24 @@ struct SessionHooks {
 // `host` (and so is the read, unless hooks.runRead gives it its own) and
 // sets gOpenCancelled; a refusal or a failure clears
 // gState.SilentSave; a read that kept the shown document also sets
-// gState.ReadError and clears gState.LoadProps.
+// gState.ReadError and clears gState.LoadProps. A pose-type file read whole
+// notes what its rewrite as read would lose (tools/rewrite_guard.h).
 SessionResult OpenDocument(const SessionRequest& request, Host& host, const SessionHooks& hooks = {});
 
+// The save boxes and thigh length a read leaves: "Don't save materials" and
+// "Don't save morphs or poses" as the read ticks them, "Disable ThighLength"
+// and the thigh-length text as the channels read gives them (`channels`,
+// null when none were read or the read was cancelled).
+void ApplyReadToChoices(const OpenFileResult& read, const ChannelReadResult* channels, SaveChoices& choices);
+
 // The save "-s" asks for after a read: the material pose written to `path`
-// by `write` (which returns "" or the error), unless the document has
-// nothing to write or the file there holds what the pose would drop. An
-// error is reported through `host`. Sets gSilentSaveWritten and gEndProgram.
-void SaveSilently(const std::string& path, bool nothingToWrite, const std::function<std::string()>& write,
-                  Host& host);
+// by `write` with `choices` (it returns "" or the error; `built`, when
+// given, is the text to write, built for them), unless the document has
+// nothing to write, or the file there (the file read or one beside it)
+// holds what the pose would drop or cannot be read. An error is reported
+// through `host`. Sets gSilentSaveWritten and gEndProgram.
+void SaveSilently(const std::string& path, bool nothingToWrite, const SaveChoices& choices,
+                  const std::function<std::string(const std::string* built)>& write, Host& host);
 
 // ---- A document without a window ("vandrel -s") -------------------------------------
 

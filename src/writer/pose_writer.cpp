@@ -349,6 +349,13 @@ void KeepWrittenHairNames(const PoseWriteOptions& options) {
     for (ActorRec& a : gActors) a.Name = ActorWrittenName(a.Name);
 }
 
+// What a complete write leaves in the tables and the document state.
+void AfterWrite(const PoseWriteOptions& options) {
+  KeepWrittenHairNames(options);
+  gState.FileType = kPz2;
+  gState.Dirty = false;
+}
+
 }  // namespace
 
 std::string PoseOutputPath(const PoseWriteOptions& options) {
@@ -356,14 +363,19 @@ std::string PoseOutputPath(const PoseWriteOptions& options) {
   return options.OutputPath;
 }
 
-std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes) {
-  LineBuffer out;
+std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes, std::size_t room) {
+  LineBuffer out(room);
   std::string error = PoseBuilder(options, out).Build();
   bytes.assign(out.View());
   return error;
 }
 
-PoseWriteResult WritePoseFile(const PoseWriteOptions& options) {
+namespace {
+
+// Writes what `fill` puts into the file, which replaces the old one only
+// when all of it is written, then keeps what a complete write leaves.
+template <class Fill>
+PoseWriteResult WriteWhole(const PoseWriteOptions& options, Fill&& fill) {
   PoseWriteResult result;
   result.Path = PoseOutputPath(options);
   if (!HasNonBlank(result.Path)) {
@@ -371,26 +383,39 @@ PoseWriteResult WritePoseFile(const PoseWriteOptions& options) {
     return result;
   }
   try {
-    // The text goes to the file through one buffer of a fixed size, never
-    // held whole; the file replaces the old one only when all of it is
-    // written.
     AtomicFile file(result.Path);
-    LineBuffer rest(kPieceSize + (kPieceSize >> 4));
-    result.Error = PoseBuilder(options, rest, &file).Build();
-    if (!result.Error.empty()) return result;
-    file.Write(rest.View());
-    result.Error = file.Commit();
-    if (!result.Error.empty()) return result;
-    KeepWrittenHairNames(options);
+    result.Error = fill(file);
+    if (result.Error.empty()) result.Error = file.Commit();
+    if (result.Error.empty()) AfterWrite(options);
   } catch (const std::bad_alloc&) {
     // The temporary file went with `file`: the old file and the document
     // stay as they were, unsaved.
     result.Error = CannotWriteText(result.Path, kOutOfMemoryCause);
-    return result;
   }
-  gState.FileType = kPz2;
-  gState.Dirty = false;
   return result;
+}
+
+}  // namespace
+
+PoseWriteResult WritePoseFile(const PoseWriteOptions& options) {
+  return WriteWhole(options, [&options](AtomicFile& file) {
+    // The text goes to the file through one buffer of a fixed size, never
+    // held whole.
+    LineBuffer rest(kPieceSize + (kPieceSize >> 4));
+    std::string error = PoseBuilder(options, rest, &file).Build();
+    if (error.empty()) file.Write(rest.View());
+    return error;
+  });
+}
+
+PoseWriteResult WriteBuiltPoseFile(const PoseWriteOptions& options, std::string_view bytes) {
+  return WriteWhole(options, [bytes](AtomicFile& file) {
+    // In pieces, as the writer's own: what is written starts on its way to
+    // the disk while the rest follows.
+    for (std::size_t at = 0; at < bytes.size(); at += kPieceSize)
+      if (!file.Write(bytes.substr(at, kPieceSize))) break;
+    return std::string();
+  });
 }
 
 }  // namespace vandrel

@@ -3,7 +3,9 @@
 // file, in Poser 4 material format or with Poser 5 shader trees.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace vandrel {
 
@@ -33,13 +35,18 @@ struct PoseWriteResult {
 std::string PoseOutputPath(const PoseWriteOptions& options);
 
 // The whole pose file as bytes, from the tables as they stand; the tables are
-// not changed. Returns an error text ("" = built).
-std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes);
+// not changed. Returns an error text ("" = built). `room`: about how many
+// bytes it will take (the room is only claimed as it is filled).
+std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes, std::size_t room = 0);
 
 // Builds the file and writes it atomically. On success the hair names written
 // ("prop figureHair", "figureHair") are kept in the tables, gState.FileType
 // becomes 1 (pose file) and gState.Dirty is cleared. On failure nothing
 // changes: an existing file of that name and the tables stay as they were.
 PoseWriteResult WritePoseFile(const PoseWriteOptions& options);
+
+// Writes `bytes`, which BuildPoseFile made with the same options from the
+// tables as they still stand, as WritePoseFile writes its own.
+PoseWriteResult WriteBuiltPoseFile(const PoseWriteOptions& options, std::string_view bytes);
 
 }  // namespace vandrel

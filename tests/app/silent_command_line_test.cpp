@@ -11,10 +11,12 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/text.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
 
@@ -227,11 +229,27 @@ TEST(SilentCommandLine, NeverReplacesAFileWithNothing) {
   }
 }
 
-// Written over the file it read, the pose would drop what the file holds and
-// the tables do not keep: -s leaves such a file, says what it holds and exits
-// non-zero. A cut-off file fails the read. A file of kept data only, and a
-// pose written beside its file, are written as before.
-TEST(SilentCommandLine, LeavesAFileWhoseDataThePoseWouldDrop) {
+// The text with every line end made `eol`.
+std::string WithLineEnds(const std::string& text, const std::string& eol) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += eol;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// Every rewrite by -s compares what it would write with what the file there
+// holds: over the file it read, and over a pose already beside a file of
+// another type. A file that would lose data is left byte for byte, named on
+// standard error with what it holds, and the exit code is 1; a file that
+// loses nothing (the program's own output among them) is written as before.
+// Each case with LF, CR LF and CR line ends.
+TEST(SilentCommandLine, ReplacesAFileOnlyWhenItLosesNothing) {
   TempDir home, library;
   const std::string data = std::string(VANDREL_TEST_DATA) + "/inplace/";
   const std::string pose =
@@ -241,39 +259,109 @@ TEST(SilentCommandLine, LeavesAFileWhoseDataThePoseWouldDrop) {
   const auto material = [&pose](const std::string& line) {
     return pose.substr(0, pose.find("KdColor")) + line + "\n" + pose.substr(pose.find("KdColor"));
   };
-  // Which material values and which cuts count is the kept-data test's; here
-  // one of each shows what the program does with such a file.
+  // The program's own Poser 5 output (its shader trees derived from the
+  // materials): a first run with the Poser 5 preference writes it.
+  TempDir poser5;
+  poser5.write("Settings.ini", "[General]\r\nSaveAsType=P5\r\n");
+  const std::string derived = library.write("derived.pz2", ReadFileBytes(data + "kept.pz2"));
+  ASSERT_EQ(RunVandrel({"-s", derived}, poser5).exitCode, 0);
+  ASSERT_NE(ReadFileBytes(derived).find("shaderTree"), std::string::npos);
+
   const struct {
     const char* name;
     std::string bytes;
-    const char* why;
+    const char* why;  // "" : written, as the kept pose's rewrite
   } cases[] = {
-      {"spot.pz2", ReadFileBytes(data + "spot.lt2"),
-       "holds bend, parent, initValue and other data that a material pose does not keep."},
-      {"main.pz2", ReadFileBytes(data + "main.cm2"), "holds parent, hither, yon that"},
-      {"wave.pz2", ReadFileBytes(data + "wave.hd2"),
-       "holds animation keys that a material pose does not keep."},
-      {"strong.pz2", material("bumpStrength 12"), "holds bumpStrength that"},
+      {"kept.pz2", ReadFileBytes(data + "kept.pz2"), ""},
+      {"derived.pz2", ReadFileBytes(derived), ""},
+      {"party.pz2", ReadFileBytes(data + "party_v11.pz2"), "shader nodes"},
+      {"wave.pz2", ReadFileBytes(data + "wave.hd2"), "animation keys"},
+      // The preferences' default leaves actor switches out: not the user's choice.
+      {"hide.pz2", ReadFileBytes(data + "hide.pz2"), "off"},
+      {"spot.pz2", ReadFileBytes(data + "spot.lt2"), "light and camera settings"},
+      // A dial the pose sets to 0.
+      {"zero.pz2", Replace(pose, "k  0  5", "k  0  0.000000"), "holds "},
+      {"strong.pz2", material("bumpStrength 12"), "bumpStrength"},
       {"in_keys.pz2", pose.substr(0, pose.find("k  0  5\n") + 8), "The file ends inside a block"},
   };
+  const std::string keptWritten = ReadFileBytes(data + "kept_written.pz2");
   for (const auto& c : cases) {
-    const std::string path = library.write(c.name, c.bytes);
-    const ProgramRun run = RunVandrel({"-s", path}, home);
-    EXPECT_NE(run.exitCode, 0) << c.name;
-    EXPECT_NE(run.errors.find(c.why), std::string::npos) << c.name << ": " << run.errors;
-    EXPECT_EQ(ReadFileBytes(path), c.bytes) << c.name;
-    const std::string beside = path.substr(0, path.size() - 3) + "pz2";
-    EXPECT_TRUE(beside == path || !FileExists(beside)) << c.name;
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+      SCOPED_TRACE(std::string(c.name) + (eol[0] == '\n' ? " LF" : eol[1] ? " CR LF" : " CR"));
+      const std::string bytes = WithLineEnds(c.bytes, eol);
+      const std::string path = library.write(c.name, bytes);
+      const std::string target = path.substr(0, path.size() - 3) + "pz2";
+      const ProgramRun run = RunVandrel({"-s", path}, home);
+      if (std::string(c.why).empty()) {
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(ReadFileBytes(path), keptWritten);
+        continue;
+      }
+      EXPECT_EQ(run.exitCode, 1) << run.errors;
+      EXPECT_EQ(run.errors.rfind("vandrel: " + path + ": ", 0), 0u) << run.errors;
+      EXPECT_NE(run.errors.find(c.why), std::string::npos) << run.errors;
+      EXPECT_EQ(ReadFileBytes(path), bytes);
+      EXPECT_TRUE(target == path || !FileExists(target));
+    }
   }
-  // A file that holds only what the tables keep is rewritten as before.
-  const std::string kept = library.write("kept.pz2", ReadFileBytes(data + "kept.pz2"));
-  const ProgramRun run = RunVandrel({"-s", kept}, home);
-  EXPECT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_EQ(ReadFileBytes(kept), ReadFileBytes(data + "kept_written.pz2"));
-  // The pose of a camera file is written beside it, whatever the file holds.
-  const std::string camera = library.write("beside.cm2", material("bumpStrength 12"));
-  EXPECT_EQ(RunVandrel({"-s", camera}, home).exitCode, 0);
-  EXPECT_NE(ReadFileBytes(library.file("beside.pz2")).find("bumpStrength 0"), std::string::npos);
+
+  // Beside a character file (or a camera file) a pose of its name is
+  // replaced only when it is an earlier output, or loses nothing.
+  const std::string figure = ReadFileBytes(std::string(VANDREL_TEST_DATA) + "/reader/figure_props.cr2");
+  const std::string doll = library.write("doll.cr2", figure);
+  const std::string dollPose = library.file("doll.pz2");
+  ASSERT_EQ(RunVandrel({"-s", doll}, home).exitCode, 0);
+  const std::string earlier = ReadFileBytes(dollPose);
+  const std::string recoloured = Replace(figure, "KdColor 1 1 1 1", "KdColor 0 0 1 1");
+  ASSERT_NE(recoloured, figure);
+  library.write("doll.cr2", recoloured);
+  EXPECT_EQ(RunVandrel({"-s", doll}, home).exitCode, 0);
+  EXPECT_NE(ReadFileBytes(dollPose), earlier);
+  const struct {
+    const char* beside;
+    std::string bytes;
+    const char* why;
+  } besides[] = {
+      {"doll.cr2", WithLineEnds(ReadFileBytes(data + "wave.hd2"), "\r\n"), "animation keys"},
+      {"doll.cr2", "My notes on the doll\n", "is not Poser text"},
+      {"doll.cm2", ReadFileBytes(data + "party_v11.pz2"), "shader nodes"},
+  };
+  library.write("doll.cm2", material("bumpStrength 0.5"));
+  for (const auto& b : besides) {
+    SCOPED_TRACE(b.beside);
+    library.write("doll.pz2", b.bytes);
+    const ProgramRun run = RunVandrel({"-s", library.file(b.beside)}, home);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find("File " + dollPose), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(b.why), std::string::npos) << run.errors;
+    EXPECT_EQ(ReadFileBytes(dollPose), b.bytes);
+  }
+
+  // The comparison's own table of cases, in each line end: each line the
+  // case's file (in that folder), a TAB and "kept", the kinds it holds
+  // ("off, hidden") or "refused: " and the read's error.
+  const std::string table = std::string(VANDREL_TEST_DATA) + "/rewrite/cases.txt";
+  std::istringstream lines(ReadFileBytes(table));
+  ASSERT_FALSE(lines.str().empty()) << table;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t tab = line.find('\t');
+    if (line.starts_with("#") || tab == std::string::npos) continue;
+    const std::string name = line.substr(0, tab), outcome = line.substr(tab + 1);
+    const std::string lf =
+        Replace(Replace(ReadFileBytes(std::string(VANDREL_TEST_DATA) + "/rewrite/" + name), "\r\n", "\n"),
+                "\r", "\n");
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+      const std::string bytes = Replace(lf, "\n", eol);
+      const std::string path = library.write("case.pz2", bytes);
+      const ProgramRun run = RunVandrel({"-s", path}, home);
+      EXPECT_EQ(run.exitCode == 0, outcome == "kept") << name << ": " << run.errors;
+      if (outcome == "kept") continue;
+      const std::string first =
+          outcome.starts_with("refused: ") ? outcome.substr(9) : outcome.substr(0, outcome.find(','));
+      EXPECT_NE(run.errors.find(first), std::string::npos) << name << ": " << run.errors;
+      EXPECT_EQ(ReadFileBytes(path), bytes) << name;
+    }
+  }
 }
 
 // The one-time move of an earlier run's files names an old file that stays

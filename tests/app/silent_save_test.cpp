@@ -152,9 +152,10 @@ TEST_F(SilentSaveTest, WritesWhatTheWindowWritesForEveryFile) {
         templateWarnings += r.find("Broken.cfg is damaged") != std::string::npos;
     }
   }
-  // Most files give a material pose, and the damaged default template is
-  // reported after every read that succeeded.
-  EXPECT_GE(written, static_cast<int>(inputs.size()) * 2);
+  // Most files give a material pose (a pose whose rewrite would lose what
+  // it holds is left), and the damaged default template is reported after
+  // every read that succeeded.
+  EXPECT_GE(written, static_cast<int>(inputs.size()) * 3 / 2);
   EXPECT_GE(templateWarnings, static_cast<int>(inputs.size()) / 2);
 }
 

@@ -259,7 +259,7 @@ TEST_F(StartTest, LastArgumentNamesWhatTheRulesCannot) {
     const char* name;
     const char* written;
   };
-  for (const Case& c : {Case{"reader/actors_figure.pz2", "Vicky \"Sunset\".pz2", "Vicky \"Sunset\".pz2"},
+  for (const Case& c : {Case{"inplace/kept.pz2", "Vicky \"Sunset\".pz2", "Vicky \"Sunset\".pz2"},
                         Case{"tools/figure_props.cr2", " Doll \"2\".cr2", " Doll \"2\".pz2"}}) {
     ResetModel();
     ui_->clear();

@@ -2,6 +2,8 @@
 // the batch converter leaves such a file, each driven as a user does it.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -28,13 +30,14 @@ class InPlaceSave : public WindowTest {
 };
 
 TEST_F(InPlaceSave, SaveAsksBeforeItDropsWhatTheFileHolds) {
+  // What each holds first, as the question names it.
   const struct {
     const char* menu;
     const char* name;
     const char* holds;
   } files[] = {
-      {"mnuOpenLT2", "spot.lt2", "bend, parent, initValue and other data"},
-      {"mnuOpenCM2", "main.cm2", "parent, hither, yon"},
+      {"mnuOpenLT2", "spot.lt2", "light and camera settings"},
+      {"mnuOpenCM2", "main.cm2", "light and camera settings"},
       {"mnuOpenHD2", "wave.hd2", "animation keys"},
   };
   for (const auto& f : files) {
@@ -48,8 +51,9 @@ TEST_F(InPlaceSave, SaveAsksBeforeItDropsWhatTheFileHolds) {
     EXPECT_FALSE(window->mnuSave_Click());
     const auto messages = ui->requestsOf(UiRequest::Message);
     ASSERT_EQ(messages.size(), 1u) << f.name;
-    EXPECT_EQ(messages[0].text, "File " + path + "\r\nholds " + f.holds +
-                                    " that a material pose does not keep.\r\nReplace it anyway?");
+    EXPECT_EQ(messages[0].text.rfind("File " + path + "\r\nholds ", 0), 0u) << messages[0].text;
+    EXPECT_NE(messages[0].text.find(f.holds), std::string::npos) << messages[0].text;
+    EXPECT_TRUE(messages[0].text.ends_with(" that a material pose does not keep.\r\nReplace it anyway?"));
     EXPECT_EQ(messages[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(ui->requestsOf(UiRequest::Save).size(), 1u) << f.name;
     EXPECT_EQ(ReadFileBytes(path), original) << f.name;
@@ -89,6 +93,70 @@ TEST_F(InPlaceSave, SaveAsksBeforeItDropsWhatTheFileHolds) {
   EXPECT_NE(ReadFileBytes(kept).find("k  0  -12.5"), std::string::npos);
 }
 
+// A current material pose (version 11: a shader tree with image, bump and a
+// procedural node) opened, one colour changed, Save: the question names the
+// file and its shader nodes; No, then Save as writes the new file and the
+// original stays byte for byte. The program's own Poser 5 output, switched
+// to Poser 4, saves without a question: its trees are made from the
+// materials. A hide pose read under the preferences' default (actor
+// switches left out) asks, unless the user switched "off" back on.
+TEST_F(InPlaceSave, AsksOnlyAboutWhatTheUserDidNotChooseToDrop) {
+  gSettings.DisableProperties = true;
+  const std::string party = library.write("party.pz2", Data("party_v11.pz2"));
+  Open("mnuOpenPZ2", party);
+  window->optPoserFormat[1]->click();
+  window->materials->lstMaterials->setCurrentRow(1);  // Nails
+  ui->AnswerColor(Rgb{0, 128, 255});
+  window->materials->SHP[0]->click();
+  ui->clear();
+  ui->AnswerMessage(MsgResult::No);
+  const std::string copy = library.file("party blue.pz2");
+  ui->AnswerSave(copy);
+  Trigger("mnuSave");
+  const auto messages = ui->requestsOf(UiRequest::Message);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text.rfind("File " + party + "\r\nholds ", 0), 0u) << messages[0].text;
+  EXPECT_NE(messages[0].text.find("shader nodes"), std::string::npos) << messages[0].text;
+  EXPECT_TRUE(messages[0].text.ends_with("\r\nReplace it anyway?"));
+  EXPECT_EQ(ReadFileBytes(party), Data("party_v11.pz2"));
+  EXPECT_NE(ReadFileBytes(copy).find("KdColor 0 0.501961 1 1"), std::string::npos);
+  EXPECT_EQ(gState.FileName, copy);
+
+  // The copy is the program's own Poser 5 output: read and saved in Poser 4
+  // it loses only the trees made from its materials.
+  ASSERT_NE(ReadFileBytes(copy).find("shaderTree"), std::string::npos);
+  Open("mnuOpenPZ2", copy);
+  window->optPoserFormat[0]->click();
+  ui->clear();
+  EXPECT_TRUE(window->mnuSave_Click());
+  EXPECT_TRUE(ui->requests().empty());
+  EXPECT_EQ(ReadFileBytes(copy).find("shaderTree"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(copy).find("KdColor 0 0.501961 1 1"), std::string::npos);
+
+  // The hide pose: saved as read, it would show its actors again.
+  for (const bool switchedOn : {false, true}) {
+    SCOPED_TRACE(switchedOn ? "switched on" : "as read");
+    const std::string hide = library.write("hide.pz2", Data("hide.pz2"));
+    Open("mnuOpenPZ2", hide);
+    if (switchedOn) {
+      window->channelsPane->cmdSelectAllActors->click();
+      window->channelsPane->chkEnable[1]->click();
+    }
+    ui->clear();
+    ui->AnswerMessage(MsgResult::No);
+    ui->CancelFileDialog();
+    EXPECT_EQ(window->mnuSave_Click(), switchedOn);
+    const auto asked = ui->requestsOf(UiRequest::Message);
+    ASSERT_EQ(asked.size(), switchedOn ? 0u : 1u) << (asked.empty() ? "" : asked[0].text);
+    if (!switchedOn) {
+      EXPECT_EQ(asked[0].text.rfind("File " + hide + "\r\nholds off", 0), 0u) << asked[0].text;
+      EXPECT_EQ(ReadFileBytes(hide), Data("hide.pz2"));
+    } else {
+      EXPECT_NE(ReadFileBytes(hide).find("\toff\r\n"), std::string::npos);
+    }
+  }
+}
+
 TEST_F(InPlaceSave, TheConverterLeavesSuchFilesAndSaysWhy) {
   const std::string spot = library.write("spot.lt2", Data("spot.lt2"));
   const std::string camera = library.write("main.cm2", Data("main.cm2"));
@@ -112,10 +180,11 @@ TEST_F(InPlaceSave, TheConverterLeavesSuchFilesAndSaysWhy) {
   const auto messages = ui->requestsOf(UiRequest::Message);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].title, "Job finished");
-  EXPECT_EQ(messages[0].text,
-            "Batch operations completed.\r\nLeft unchanged (they hold data that a material pose does not "
-            "keep):\r\n" +
-                camera + " (parent, hither, yon)\r\n" + wave + " (animation keys)");
+  const std::string left =
+      "Batch operations completed.\r\nLeft unchanged (they hold data that a material pose does not "
+      "keep):\r\n";
+  EXPECT_EQ(messages[0].text.rfind(left + camera + " (light and camera settings", 0), 0u) << messages[0].text;
+  EXPECT_TRUE(messages[0].text.ends_with(")\r\n" + wave + " (animation keys)")) << messages[0].text;
   EXPECT_EQ(ReadFileBytes(spot), Data("spot.lt2"));
   EXPECT_EQ(ReadFileBytes(camera), Data("main.cm2"));
   EXPECT_EQ(ReadFileBytes(wave), Data("wave.hd2"));

@@ -8,6 +8,7 @@
 #include "model/model.h"
 #include "platform/scripted_ui.h"
 #include "support/scripted_host.h"
+#include "support/temp_dir.h"
 
 namespace vandrel {
 namespace {
@@ -95,6 +96,7 @@ class FakeDocument : public BatchDocument {
     current = path;
     log.push_back("read " + path);
     ResetModel();
+    gState.FileName = path;
     if (failReads.count(path)) return false;
     MaterialRec material;
     for (int i = 0; i < MaterialRec::kSwitchCount; ++i)
@@ -111,6 +113,7 @@ class FakeDocument : public BatchDocument {
   }
   bool SaveCopy(const std::string& path) override {
     log.push_back("copy " + format + " " + path);
+    EXPECT_EQ(gState.FileName, current);  // the document read, not a file looked at beside it
     return !failWrites.count(current);
   }
   void ResetAfterRun() override { log.push_back("reset"); }
@@ -239,6 +242,42 @@ TEST(BatchRun, PartialMaterialsAskOnlyUnderAPoser5OptionAndYesSkips) {
   for (const auto& e : progress.events)
     if (e.rfind("value ", 0) == 0) values.push_back(e);
   EXPECT_EQ(values, (std::vector<std::string>{"value 0", "value 1"}));
+}
+
+// A copy that is there already is replaced only when its own rewrite loses
+// nothing (an earlier copy); one that holds what a material pose does not
+// keep, or that is not Poser text, is left and listed, and the run no longer
+// says it completed successfully.
+TEST(BatchRun, ACopyAlreadyThereIsReplacedOnlyWhenItLosesNothing) {
+  ResetModel();
+  ScopedScriptedUi ui;
+  UiHost shown;
+  test::TempDir folder;
+  const std::string data = std::string(VANDREL_TEST_DATA) + "/inplace/";
+  const std::string walk = folder.write("walk_P5.pz2", test::ReadFileBytes(data + "wave.hd2"));
+  folder.write("kept_P4.pz2", test::ReadFileBytes(data + "kept_written.pz2"));
+  const std::string notes = folder.write("notes_P5.lt2", "Notes on the light\n");
+  FakeDocument doc;
+  const auto result = RunBatch(
+      Items({{folder.file("walk.pz2"), 2}, {folder.file("kept.pz2"), 3}, {folder.file("notes.lt2"), 2}}),
+      false, doc, {}, shown);
+  EXPECT_EQ(result.outcome, BatchOutcome::Completed);
+  EXPECT_EQ(doc.log,
+            (std::vector<std::string>{"read " + folder.file("walk.pz2"), "read " + folder.file("kept.pz2"),
+                                      "copy P4 " + folder.file("kept_P4.pz2"),
+                                      "read " + folder.file("notes.lt2"), "reset"}));
+  const auto messages = ui->requestsOf(UiRequest::Message);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text.rfind("Batch operations completed.\r\nLeft unchanged (they hold data that a "
+                                   "material pose does not keep):\r\n" +
+                                       walk + " (animation keys",
+                                   0),
+            0u)
+      << messages[0].text;
+  EXPECT_TRUE(messages[0].text.ends_with(")\r\nLeft unchanged (they could not be read):\r\n" + notes +
+                                         " (is not Poser text)"))
+      << messages[0].text;
+  EXPECT_EQ(test::ReadFileBytes(walk), test::ReadFileBytes(data + "wave.hd2"));
 }
 
 // The converter's messages and questions go to the host its caller gives,
