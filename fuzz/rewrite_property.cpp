@@ -103,7 +103,7 @@ std::vector<Node> Parse(std::string_view text) {
       braces(lines[k].text, 1);
     } else {
       const std::vector<std::string> words = Split(line);
-      const bool data = words[0] != "static" && !(nodes[open.back()].version && words[0] == "number");
+      const bool data = words[0] != "static" && !nodes[open.back()].version;
       if (data) nodes[open.back()].lines.push_back(lines[k]);
     }
   }

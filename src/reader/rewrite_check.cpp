@@ -152,15 +152,11 @@ std::uint8_t FlagsOf(std::uint8_t parent, std::string_view header) {
   return flags;
 }
 
-// "static" lines and the version number are no data.
-bool IsData(std::string_view word, std::uint8_t flags) {
-  return word != "static" && !((flags & kVersion) != 0 && word == "number");
-}
-// The same for a whole line.
+// "static" lines and the version block (the version number and build of
+// the program that wrote the file: a rewrite writes its own) are no data.
 [[gnu::always_inline]] inline bool IsDataLine(std::string_view line, std::uint8_t flags) {
-  const char c = line[0];
-  if (c != 's' && c != 'n') return true;
-  return IsData(FirstWord(line), flags);
+  if ((flags & kVersion) != 0) return false;
+  return line[0] != 's' || FirstWord(line) != "static";
 }
 
 // The kinds by the classes a message names first.

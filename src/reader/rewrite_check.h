@@ -38,7 +38,7 @@ struct RewriteLoss {
 // with the same values, is lost. Differences of spelling only do not count
 // (number forms, a colour's step of 1/255 and its fourth number, blank
 // lines, "static" lines, comments, line ends, indentation, the version
-// number). `tick` is called now and then, so that the windows repaint
+// block). `tick` is called now and then, so that the windows repaint
 // during the pass over a large file.
 //
 // Both texts are read as reader/pose_lines.h says (the reader's check for a
@@ -64,8 +64,9 @@ struct RewriteLoss {
 //    texts run alike the line of the same place, otherwise, when the block
 //    ends, the first free line of the written block that holds it (in the
 //    order of `held`). Lines only in `written` do not matter.
-//  - No data, so never lost: "static" lines anywhere and the "number" line
-//    of a block headed "version". A block of `held` that stands for no block
+//  - No data, so never lost: "static" lines anywhere and the lines of a
+//    block headed "version" (the version number and build of the program
+//    that wrote the file: a rewrite writes its own). A block of `held` that stands for no block
 //    of `written` loses every data line in it and in its children.
 // The kind of a lost line: inside a "keys" block "animation keys"; inside a
 // "shaderTree" block "shader nodes"; inside a "light" or "camera" block
