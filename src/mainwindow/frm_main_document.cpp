@@ -239,6 +239,9 @@ void FrmMain::OpenFile(const std::string& text) {
   request.checkText = text.empty() && !gImportMode;
   request.poser5 = Poser5Format();
   request.batchRun = BatchRun();
+  // Nothing but a save needs what a rewrite of the file would lose: the
+  // window goes on while that is found, and a batch run decides at once.
+  request.checkBeside = !BatchRun();
   // The open document stays in view while the file is read: the window is
   // reset only once the read has something to show instead. Its map
   // thumbnails go aside meanwhile (the thumbnails of the read's maps come in

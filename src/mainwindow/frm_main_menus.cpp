@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <memory>
 
 #include "common/text.h"
 #include "mainwindow/batch_document.h"
@@ -244,6 +245,15 @@ void FrmMain::mnuMultiFigure_Click() {
 
 bool FrmMain::mnuSave_Click() {
   CommonDialog1.fileName = gState.FileName;
+  if (ReadLossPending()) {
+    // What the file's rewrite loses is still being found since the read.
+    std::unique_ptr<Host> host = ProgressHost();
+    host->SetStage("Checking what the file holds...");
+    SetBusy(true);
+    AwaitReadLoss(*host);
+    host.reset();
+    SetBusy(false);
+  }
   std::string error;
   if (!SaveMustCompare(gState.FileName)) {
     error = WritePoseFile();

@@ -14,6 +14,9 @@ namespace vandrel {
 // gives them (reader/rewrite_check.h); the tools fill it in, the model only
 // keeps it with the document.
 struct RewriteLoss;
+// A comparison that goes on beside the windows after a read (the tools make
+// and settle it); the model only keeps it with the document.
+struct PendingLossCheck;
 
 // What tells a file on disk from the same name written over since: its
 // size, modification time and inode.
@@ -34,6 +37,9 @@ struct DataNotKeptRec {
   std::shared_ptr<const RewriteLoss> Loss{};
   FileStamp Stamp{};     // the file as it was when read
   bool Checked = false;  // Loss is known (else the file was not compared)
+  // Set while the comparison still runs beside the windows: Loss, Kinds and
+  // Checked are known once it is settled.
+  std::shared_ptr<PendingLossCheck> Pending{};
 };
 extern DataNotKeptRec gDataNotKept;
 

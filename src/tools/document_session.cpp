@@ -124,7 +124,7 @@ SessionResult OpenDocument(const SessionRequest& request, Host& host, const Sess
     SaveChoices asRead;
     asRead.batchRun = request.batchRun;
     ApplyReadToChoices(out.read, channels ? &*channels : nullptr, asRead);
-    NoteReadLoss(request.path, stamp, asRead, readHost);
+    NoteReadLoss(request.path, stamp, asRead, readHost, request.checkBeside);
   };
   if (hooks.runRead)
     hooks.runRead(read);
@@ -190,6 +190,7 @@ void SaveSilently(const std::string& path, bool nothingToWrite, const SaveChoice
   // file beside it is not replaced by an empty one. Nor is a file there (the
   // one read or another) replaced by a pose that drops what it holds.
   std::string error, bytes;
+  AwaitReadLoss(host);  // a window's read may still be compared beside it
   const bool overFileRead = SameFile(path, gDataNotKept.Path) && !gDataNotKept.Checked;
   if (nothingToWrite) {
     error = "Nothing to save";

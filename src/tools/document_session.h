@@ -75,6 +75,10 @@ struct SessionRequest {
   Shown shown = Shown::Reset;
   // The file is read for the batch converter, which writes by its own rules.
   bool batchRun = false;
+  // What a rewrite of the file read would lose may be found after the read,
+  // beside the windows (the main window's opens: nothing needs it before a
+  // save).
+  bool checkBeside = false;
 };
 
 enum class SessionOutcome {

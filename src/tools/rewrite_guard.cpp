@@ -1,6 +1,12 @@
 #include "tools/rewrite_guard.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "model/model.h"
@@ -44,6 +50,7 @@ ReplaceRefusal Unread(const std::string& target, std::string what) {
 }
 
 constexpr const char* kChangedWhileRead = "changed while it was read";
+constexpr const char* kChangedSinceRead = "changed since it was read";
 
 ReplaceRefusal LossRefusal(const std::string& target, const std::vector<std::string>& kinds) {
   return {NotReplacedText(target, kinds), DataNotKeptText(kinds)};
@@ -55,19 +62,120 @@ std::size_t RewriteRoom(const FileStamp& stamp) {
   return static_cast<std::size_t>(stamp.size + stamp.size / 4);
 }
 
-void NoteReadLoss(const std::string& path, const FileStamp& stamp, const SaveChoices& asRead, Host& host) {
-  std::string written, held;
+namespace {
+
+// What `written` loses of the file at `path` as it stood at `stamp`; false
+// when the file is no longer that one or could not be read (or `stop`
+// answered true).
+bool LossOfFile(const std::string& path, const FileStamp& stamp, std::string_view written,
+                const std::function<bool()>& stop, RewriteLoss& loss) {
+  std::string held;
+  if (ReadWholeFileInto(path, held, stop, std::size_t{32} << 20) != 0 || stop() || FileStampOf(path) != stamp)
+    return false;
+  loss = CompareRewrite(held, written, [&stop] { stop(); });
+  return true;
+}
+
+// Keeps a comparison's outcome for the document.
+void KeepReadLoss(const std::string& path, const FileStamp& stamp, RewriteLoss loss) {
+  gDataNotKept = {path, loss.Kinds(), nullptr, stamp, true};
+  if (!loss.empty()) gDataNotKept.Loss = std::make_shared<const RewriteLoss>(std::move(loss));
+}
+
+}  // namespace
+
+// The comparison after a read that goes on beside the windows: the file is
+// read back and compared on a thread of its own, which touches nothing but
+// the rewrite it was given and the file. Dropping it (a new read, the
+// program's end) stops the thread within a few thousand lines.
+struct PendingLossCheck {
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;     // under mutex
+  bool checked = false;  // the outcome, once done
+  RewriteLoss loss;
+  std::thread worker;
+
+  ~PendingLossCheck() {
+    stop = true;
+    if (worker.joinable()) worker.join();
+  }
+};
+
+namespace {
+
+// Thrown through the comparison when its check is dropped.
+struct Dropped {};
+
+void RunBeside(PendingLossCheck& check, const std::string& path, const FileStamp& stamp,
+               const std::string& written) {
+  RewriteLoss loss;
+  bool checked = false;
+  try {
+    const auto stop = [&check] {
+      if (check.stop) throw Dropped{};
+      return false;
+    };
+    checked = LossOfFile(path, stamp, written, stop, loss);
+  } catch (...) {
+    // Dropped, or out of memory: nothing is known, and a save compares in full.
+    checked = false;
+  }
+  const std::lock_guard<std::mutex> lock(check.mutex);
+  check.checked = checked;
+  if (checked) check.loss = std::move(loss);
+  check.done = true;
+  check.ended.notify_all();
+}
+
+}  // namespace
+
+void NoteReadLoss(const std::string& path, const FileStamp& stamp, const SaveChoices& asRead, Host& host,
+                  bool beside) {
+  auto written = std::make_shared<std::string>();
   PoseWriteOptions options = PoseOptionsOf(asRead, path, path);
   options.Poser5 = true;
-  const bool built = BuildPoseFile(options, written, RewriteRoom(stamp)).empty();
-  // The file changed between its read and now: nothing is known of it.
-  if (!built || !ReadForComparison(path, held, host) || FileStampOf(path) != stamp) {
+  if (!BuildPoseFile(options, *written, RewriteRoom(stamp)).empty()) {
     NoteReadUnchecked(path);
     return;
   }
-  RewriteLoss loss = CompareRewrite(held, written, Poll(host));
-  gDataNotKept = {path, loss.Kinds(), nullptr, stamp, true};
-  if (!loss.empty()) gDataNotKept.Loss = std::make_shared<const RewriteLoss>(std::move(loss));
+  if (beside) {
+    auto check = std::make_shared<PendingLossCheck>();
+    gDataNotKept = {path, {}, nullptr, stamp, false, check};
+    check->worker = std::thread([&check = *check, path, stamp, written = std::move(written)] {
+      RunBeside(check, path, stamp, *written);
+    });
+    return;
+  }
+  RewriteLoss loss;
+  const auto poll = [&host] {
+    host.CancelRequested();  // the windows repaint; the check goes on
+    return false;
+  };
+  // The file changed between its read and now: nothing is known of it.
+  if (!LossOfFile(path, stamp, *written, poll, loss)) return NoteReadUnchecked(path);
+  KeepReadLoss(path, stamp, std::move(loss));
+}
+
+bool ReadLossPending() { return gDataNotKept.Pending != nullptr; }
+
+void AwaitReadLoss(Host& host) {
+  const std::shared_ptr<PendingLossCheck> check = gDataNotKept.Pending;
+  if (!check) return;
+  {
+    std::unique_lock<std::mutex> lock(check->mutex);
+    while (!check->ended.wait_for(lock, std::chrono::milliseconds(20), [&check] { return check->done; })) {
+      lock.unlock();
+      host.CancelRequested();  // the windows repaint meanwhile
+      lock.lock();
+    }
+  }
+  check->worker.join();
+  if (check->checked)
+    KeepReadLoss(gDataNotKept.Path, gDataNotKept.Stamp, std::move(check->loss));
+  else
+    NoteReadUnchecked(gDataNotKept.Path);
 }
 
 void NoteReadUnchecked(const std::string& path) { gDataNotKept = {path, {}, nullptr, {}, false}; }
@@ -89,12 +197,15 @@ bool StillTheFileChecked(const std::string& target, const FileStamp& now) {
 }  // namespace
 
 bool SaveMustCompare(const std::string& target) {
+  QuietHost quiet;
+  AwaitReadLoss(quiet);
   const FileStamp now = FileStampOf(target);
   if (!now.known) return false;  // nothing there to lose
   return !StillTheFileChecked(target, now) || gDataNotKept.Loss != nullptr;
 }
 
 RewriteLoss LossOfSaving(const std::string& target, std::string_view bytes, Host& host) {
+  AwaitReadLoss(host);
   const FileStamp now = FileStampOf(target);
   std::string held;
   if (!now.known || !ReadForComparison(target, held, host)) return {};
@@ -123,10 +234,16 @@ std::string SilentRewriteRefusal(const std::string& path, const SaveChoices& cho
 }
 
 ReplaceRefusal RefusalToReplace(const std::string& target, bool batchRun) {
+  {
+    QuietHost settling;
+    AwaitReadLoss(settling);
+  }
   if (SameFile(target, gDataNotKept.Path)) {
     // Unchecked: it changed on disk while it was read, or its rewrite could
-    // not be made.
+    // not be made. Written over since the read: what it holds now is not
+    // what the document was read from.
     if (!gDataNotKept.Checked) return Unread(target, kChangedWhileRead);
+    if (FileStampOf(target) != gDataNotKept.Stamp) return Unread(target, kChangedSinceRead);
     return gDataNotKept.Loss ? LossRefusal(target, gDataNotKept.Kinds) : ReplaceRefusal{};
   }
   if (FolderExists(target)) return Unread(target, "is a folder");

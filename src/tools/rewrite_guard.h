@@ -26,8 +26,18 @@ std::size_t RewriteRoom(const FileStamp& stamp);
 // `stamp`): the document's rewrite as the read left it, in the Poser 5
 // format with `asRead`'s boxes, compared with the file's bytes. The loss is
 // kept in gDataNotKept with the file's path and stamp. `host` is polled as
-// the comparison goes.
-void NoteReadLoss(const std::string& path, const FileStamp& stamp, const SaveChoices& asRead, Host& host);
+// the comparison goes. With `beside`, the rewrite is built now and the
+// file is read back and compared on a thread of its own while the windows
+// go on (AwaitReadLoss settles it).
+void NoteReadLoss(const std::string& path, const FileStamp& stamp, const SaveChoices& asRead, Host& host,
+                  bool beside = false);
+
+// Whether the comparison after the read still runs beside the windows.
+bool ReadLossPending();
+// Waits for that comparison (polling `host`, so that the windows repaint)
+// and keeps its outcome in gDataNotKept. The functions below settle it
+// themselves.
+void AwaitReadLoss(Host& host);
 
 // After the read of a file whose loss is not noted (a figure type, a read
 // cancelled): nothing is known of what its rewrite loses.

@@ -23,11 +23,12 @@ std::string Data(const std::string& name) {
 }
 
 // Reads `path` as the session does for a window or "-s".
-SessionResult Read(const std::string& path, bool batchRun = false) {
+SessionResult Read(const std::string& path, bool batchRun = false, bool beside = false) {
   SessionRequest request;
   request.fileType = CommandLineFileType(LCase(path));
   request.path = path;
   request.batchRun = batchRun;
+  request.checkBeside = beside;
   QuietHost quiet;
   return OpenDocument(request, quiet);
 }
@@ -159,6 +160,48 @@ TEST_F(RewriteGuard, AFileBesideIsReadAsideAndTheDocumentPutBack) {
   }
   EXPECT_TRUE(RefusalToReplace(library_.mkdir("folder.pz2"), false).unread);
   EXPECT_FALSE(RefusalToReplace(library_.file("none.pz2"), false).refused());
+}
+
+// A window's read is compared beside it: whatever asks first (Save, -s, a
+// write beside) gets the outcome the read would have given at once, and the
+// next read drops a comparison still running.
+TEST_F(RewriteGuard, AComparisonBesideTheWindowGivesTheSameOutcome) {
+  const std::string wave = library_.write("wave.pz2", Data("wave.hd2"));
+  const std::string kept = library_.write("kept.pz2", Data("kept.pz2"));
+  for (const std::string& path : {wave, kept}) {
+    SCOPED_TRACE(path);
+    Read(path);
+    const std::string kinds = KindsOf(gDataNotKept.Loss);
+    ResetModel();
+    Read(path, false, true);
+    EXPECT_TRUE(ReadLossPending());
+    EXPECT_FALSE(gDataNotKept.Checked);
+    EXPECT_EQ(SaveMustCompare(path), !kinds.empty());
+    EXPECT_FALSE(ReadLossPending());
+    EXPECT_TRUE(gDataNotKept.Checked);
+    EXPECT_EQ(KindsOf(gDataNotKept.Loss), kinds);
+  }
+  EXPECT_EQ(KindsOf(gDataNotKept.Loss), "");
+  // Another program writes over the file before the comparison is asked for:
+  // nothing of the read's own counts, Save compares the whole file and -s
+  // or the converter leave it.
+  Read(kept, false, true);
+  library_.write("kept.pz2", Data("wave.hd2"));
+  EXPECT_TRUE(SaveMustCompare(kept));
+  EXPECT_TRUE(RefusalToReplace(kept, false).refused());
+
+  // A large file, dropped while compared by the next read and by the end.
+  std::string large = Data("kept.pz2");
+  const std::size_t actors = large.find("actor ");
+  const std::string block = large.substr(actors, large.find("figure") - actors);
+  for (int i = 0; i < 2000; ++i) large.insert(actors, block);
+  const std::string big = library_.write("big.pz2", large);
+  Read(big, false, true);
+  Read(kept, false, true);
+  QuietHost quiet;
+  AwaitReadLoss(quiet);
+  EXPECT_EQ(gDataNotKept.Path, kept);
+  Read(big, false, true);
 }
 
 }  // namespace
