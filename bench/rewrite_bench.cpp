@@ -139,10 +139,30 @@ int main(int argc, char** argv) {
         },
         open);
     Report("open in the window" + kind, opened, plain);
+#if __has_include("tools/rewrite_guard.h")
+    // What a rewrite of the file loses is found beside the window after the
+    // open: how long that goes on (a user's edit before Save takes longer).
+    const double beside = Best(
+        [&] {
+          restore();
+          ResetModel();
+          window.ResetMainWindow();
+          open();
+        },
+        [] {
+          QuietHost quiet;
+          AwaitReadLoss(quiet);
+        });
+    Report("  its check, still running after the open" + kind, beside, plain);
+#endif
     const double saved = Best(
         [&] {
           restore();
           open();
+#if __has_include("tools/rewrite_guard.h")
+          QuietHost quiet;
+          AwaitReadLoss(quiet);
+#endif
           gObjects[0].Materials.Edit()[0].ObjectColor = ColorRec{10, 20, 30};
           gState.Dirty = true;
           ui->clear();
