@@ -4,6 +4,7 @@
 // process's peak memory.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -91,11 +92,19 @@ inline void WritePoseMaterial(Writer& w, const std::string& name, bool close) {
 // `perChannel` set, 80 actors whose channels' deltas fill that many bytes
 // each; without, short channels (about 126 bytes: 790,000 channels in
 // 100 MB) in as many actors as fill `target` bytes. `animated`: every
-// channel holds a key of frame 10 as well.
+// channel holds a key of frame 10 as well; `figureFirst`: the materials
+// come before the actors.
 inline void WriteActorsPose(const std::string& path, std::size_t target, std::size_t perChannel,
-                            bool animated = false) {
+                            bool animated = false, bool figureFirst = false) {
   Writer w(path);
   WriteHead(w);
+  const auto figure = [&w] {
+    w.Line(0, "figure");
+    w.Line(1, "{");
+    for (int m = 0; m < 40; ++m) WritePoseMaterial(w, "Skin" + std::to_string(m), true);
+    w.Line(1, "}");
+  };
+  if (figureFirst) figure();
   for (int a = 0; perChannel != 0 ? a < 80 : w.written() < target; ++a) {
     w.Line(0, "actor part" + std::to_string(a) + ":1");
     w.Line(1, "{");
@@ -126,11 +135,20 @@ inline void WriteActorsPose(const std::string& path, std::size_t target, std::si
     w.Line(2, "}");
     w.Line(1, "}");
   }
-  w.Line(0, "figure");
-  w.Line(1, "{");
-  for (int m = 0; m < 40; ++m) WritePoseMaterial(w, "Skin" + std::to_string(m), true);
-  w.Line(1, "}");
+  if (!figureFirst) figure();
   w.Line(0, "}");
+}
+
+// Runs the benchmarks the command line chooses, then removes `folder`, where
+// they wrote their files.
+inline int RunThenRemove(int argc, char** argv, const std::string& folder) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return 0;
 }
 
 // The shortest of three runs of `run`, each after its own `prepare`, in seconds.

@@ -265,12 +265,4 @@ BENCHMARK(BM_ManyChannels)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(Folder(), ignored);
-  return 0;
-}
+int main(int argc, char** argv) { return vandrel::bench::RunThenRemove(argc, argv, Folder()); }

@@ -27,58 +27,10 @@ namespace {
 
 using vandrel::bench::PeakMegabytes;
 using vandrel::bench::PlainPassSeconds;
-using vandrel::bench::Writer;
 
 const std::string& Folder() {
   static const std::string folder = vandrel::bench::BenchFolder("rewrite-check-bench");
   return folder;
-}
-
-void Figure(Writer& w) {
-  w.Line(0, "figure");
-  w.Line(1, "{");
-  for (int m = 0; m < 40; ++m) {
-    w.Line(1, "material Skin" + std::to_string(m));
-    w.Line(1, "{");
-    w.Line(2, "KdColor 0.8 0.6 0.5 1");
-    w.Line(2, "KsColor 1 1 1 1");
-    w.Line(2, "NsExponent 40");
-    w.Line(2, "textureMap \":Runtime:Textures:Bench:Skin" + std::to_string(m) + ".jpg\"");
-    w.Line(3, "0 0");
-    w.Line(1, "}");
-  }
-  w.Line(1, "}");
-}
-
-// Actors of 200 short channels (about 126 bytes each) until `target` bytes,
-// and 40 figure materials after them or before them.
-void WriteManyChannels(const std::string& path, std::size_t target, bool figureFirst) {
-  Writer w(path);
-  vandrel::bench::WriteHead(w);
-  if (figureFirst) Figure(w);
-  for (int a = 0; w.written() < target; ++a) {
-    w.Line(0, "actor part" + std::to_string(a) + ":1");
-    w.Line(1, "{");
-    w.Line(1, "name Part " + std::to_string(a));
-    w.Line(1, "channels");
-    w.Line(2, "{");
-    for (int c = 0; c < 200; ++c) {
-      w.Line(2, "targetGeom Morph" + std::to_string(c) + (c % 2 ? "Open" : ""));
-      w.Line(3, "{");
-      w.Line(3, "name Morph " + std::to_string(c));
-      w.Line(3, "hidden 0");
-      w.Line(3, "keys");
-      w.Line(4, "{");
-      w.Line(4, "static 0");
-      w.Line(4, "k  0  0.25");
-      w.Line(4, "}");
-      w.Line(3, "}");
-    }
-    w.Line(2, "}");
-    w.Line(1, "}");
-  }
-  if (!figureFirst) Figure(w);
-  w.Line(0, "}");
 }
 
 std::string Bytes(const std::string& path) {
@@ -121,7 +73,7 @@ void BM_Compare(benchmark::State& state) {
   const int shape = static_cast<int>(state.range(1));
   static const char* const names[] = {"kept", "default preferences", "figure first"};
   const std::string path = Folder() + "/many" + std::to_string(mb) + "-" + std::to_string(shape) + ".pz2";
-  WriteManyChannels(path, mb << 20, shape == 2);
+  vandrel::bench::WriteActorsPose(path, mb << 20, 0, false, shape == 2);
   const std::string held = Bytes(path);
   const std::string written = Rewrite(path, shape == 1);
   if (written.empty()) state.SkipWithError("the read or the write failed");
@@ -154,12 +106,4 @@ BENCHMARK(BM_Compare)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(Folder(), ignored);
-  return 0;
-}
+int main(int argc, char** argv) { return vandrel::bench::RunThenRemove(argc, argv, Folder()); }

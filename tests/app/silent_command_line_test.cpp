@@ -27,6 +27,7 @@ namespace {
 
 using test::ReadFileBytes;
 using test::TempDir;
+using test::WithLineEnds;
 
 struct ProgramRun {
   int exitCode = -1;
@@ -227,20 +228,6 @@ TEST(SilentCommandLine, NeverReplacesAFileWithNothing) {
         << length << ":\n"
         << ReadFileBytes(path);
   }
-}
-
-// The text with every line end made `eol`.
-std::string WithLineEnds(const std::string& text, const std::string& eol) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out += eol;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
 }
 
 // Every rewrite by -s compares what it would write with what the file there

@@ -53,4 +53,17 @@ std::string ReadFileBytes(const std::string& path) {
   return s.str();
 }
 
+std::string WithLineEnds(const std::string& text, const std::string& eol) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += eol;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace vandrel::test

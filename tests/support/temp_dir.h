@@ -27,4 +27,7 @@ class TempDir {
 // Reads a whole file; "" when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 
+// The text with every line end (LF, CR LF or CR) made `eol`.
+std::string WithLineEnds(const std::string& text, const std::string& eol);
+
 }  // namespace vandrel::test

@@ -20,20 +20,6 @@ namespace {
 
 std::string Folder() { return std::string(VANDREL_TEST_DATA) + "/rewrite/"; }
 
-// The file's text with every line end made `eol`.
-std::string WithLineEnds(const std::string& text, const std::string& eol) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out += eol;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 // What a rewrite of the file at `path` loses: "kept", the kinds, or the
 // read's refusal.
 std::string Outcome(const std::string& path) {
