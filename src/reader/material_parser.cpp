@@ -1,13 +1,13 @@
 #include "reader/material_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
 #include <utility>
-#include <vector>
 
 #include "common/numbers.h"
 #include "common/text.h"
@@ -40,8 +40,13 @@ bool KeyStandsAt(std::string_view text, std::size_t at, std::size_t length) {
   return before == 0 || text[before - 1] == '\n' || text[before - 1] == '\r';
 }
 
-// The length of the text's first line.
-std::size_t LineLength(std::string_view text) { return std::min(text.find_first_of("\r\n"), text.size()); }
+// The length of the text's first line (asked for every key of every
+// material: a plain loop, where find_first_of calls memchr per character).
+std::size_t LineLength(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
+  return i;
+}
 
 }  // namespace
 
@@ -61,11 +66,15 @@ class MaterialKeyIndex {
   // MaterialKeyAt(block, key) for a block that is a stretch of the text.
   std::size_t Find(std::string_view block, std::string_view key) {
     const std::string_view word = KeyWord(key);
-    // The key on the block's first line is looked at alone: the block's
-    // start counts as a line start, where the text's may not.
-    if (const std::size_t first = MaterialKeyAt(block.substr(0, LineLength(block)), key); first != 0)
-      return first;
     const std::size_t offset = static_cast<std::size_t>(block.data() - text_.data());
+    // The block's start counts as a line start, where the text's may not:
+    // unless the block begins a line of the text, the key on its first line
+    // is looked at alone.
+    const bool beginsLine = offset == 0 || text_[offset - 1] == '\n' || text_[offset - 1] == '\r';
+    if (!beginsLine) {
+      if (const std::size_t first = MaterialKeyAt(block.substr(0, LineLength(block)), key); first != 0)
+        return first;
+    }
     if (word.empty() || block.size() < word.size() + 1) return 0;
     // The last place in the block where the key and its blank can begin, 1-based.
     const std::size_t last = offset + block.size() - word.size();
@@ -168,19 +177,31 @@ std::string LineFrom(std::string_view block, std::size_t start) {
                     static_cast<long long>(lf) - static_cast<long long>(start));
 }
 
-// The numbers of a value, split at runs of blanks and TABs.
-std::vector<std::string_view> ValueWords(std::string_view value) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < value.size()) {
-    while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
-    std::size_t j = i;
-    while (j < value.size() && value[j] != ' ' && value[j] != '\t') ++j;
-    if (j > i) words.push_back(value.substr(i, j - i));
-    i = j;
+// The numbers of a value, split at runs of blanks and TABs: the first three
+// and the last (kept without room of their own, as every key of every
+// material asks for them).
+struct ValueWords {
+  explicit ValueWords(std::string_view value) {
+    std::size_t i = 0;
+    while (i < value.size()) {
+      while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
+      std::size_t j = i;
+      while (j < value.size() && value[j] != ' ' && value[j] != '\t') ++j;
+      if (j > i) {
+        last = value.substr(i, j - i);
+        if (count < first.size()) first[count] = last;
+        ++count;
+      }
+      i = j;
+    }
   }
-  return words;
-}
+  // The `i`th number, "" when the value has fewer.
+  std::string_view operator[](std::size_t i) const { return i < count && i < first.size() ? first[i] : ""; }
+
+  std::array<std::string_view, 3> first{};
+  std::string_view last{};
+  std::size_t count = 0;
+};
 
 // A colour component: the number held as a Single, times 255 in single
 // precision, rounded half to even into a 16-bit integer.
@@ -211,11 +232,9 @@ void ParseMaterialColor(std::string_view block, std::string_view key, int group,
   // The first three numbers of the key's line; a number the line lacks is 0.
   std::string_view line = block.substr(pos - 1);
   line = line.substr(0, std::min(line.find('\n'), line.size()));
-  const std::vector<std::string_view> numbers = ValueWords(line);
+  const ValueWords numbers(line);
   ColorRec color{};
-  for (std::size_t i = 0; i < 3; ++i)
-    color[i] =
-        static_cast<std::int16_t>(ColorComponent(i < numbers.size() ? numbers[i] : std::string_view()));
+  for (std::size_t i = 0; i < 3; ++i) color[i] = static_cast<std::int16_t>(ColorComponent(numbers[i]));
   MaterialRec& m =
       gObjects.at(static_cast<std::size_t>(group)).Materials.Edit().at(static_cast<std::size_t>(material));
   if (ColorRec* field = ColorField(m, key)) *field = color;
@@ -225,12 +244,10 @@ int ParseMaterialNumber(std::string_view block, std::string_view key) {
   const std::size_t start = ValueStart(block, key);
   if (start == 0) return 0;
   const std::string value = LineFrom(block, start);
-  const std::vector<std::string_view> numbers = ValueWords(value);
+  const ValueWords numbers(value);
   // The texture strength is the last number of its line; every other key
   // has one.
-  const std::string_view number = numbers.empty()          ? std::string_view()
-                                  : key == "TextureColor " ? numbers.back()
-                                                           : numbers.front();
+  const std::string_view number = key == "TextureColor " ? numbers.last : numbers[0];
   double result;
   if (key == "TextureColor ") {
     result = RoundHalfEven(FiniteNumber(Val(number)) * 100.0);
