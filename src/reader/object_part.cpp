@@ -76,10 +76,12 @@ bool CutObjectsAroundFigure(ReadState& rs, std::size_t start) {
   }
   rest.append(whole, from - 1, std::string::npos);
   rs.step = kStepObjectReader;
-  if (rs.options.objectPartReader)
+  if (rs.options.objectPartReader) {
+    rs.channelStage = true;
     rs.options.objectPartReader(objectText, rs.host);
-  else
+  } else {
     rs.result.channelsOff = true;
+  }
   rs.step = kStepObjectPart;
   whole = std::move(rest);
   rs.objectTextCut = true;
@@ -171,10 +173,12 @@ void CutObjectPart(ReadState& rs) {
   if (start < 1 || end < start) throw InvalidCallFault();
   const std::string_view objectText = std::string_view(whole).substr(start - 1, end - start);
   rs.step = kStepObjectReader;
-  if (rs.options.objectPartReader)
+  if (rs.options.objectPartReader) {
+    rs.channelStage = true;
     rs.options.objectPartReader(objectText, rs.host);
-  else
+  } else {
     rs.result.channelsOff = true;  // no channel reader: the file yields no actor
+  }
   rs.step = kStepObjectPart;
   RemoveStretchEverywhere(whole, start, end - start);
   rs.Yield();
