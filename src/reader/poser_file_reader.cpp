@@ -344,7 +344,7 @@ OpenFileResult ReadPoserFile(const OpenFileOptions& options, Host& host) {
       if (!rs.text.given()) {
         // The file's own bytes become the text, without a second copy.
         rs.text.TakeInputAsWhole();
-        RemoveIndentationInPlace(rs.text.whole);
+        RemoveIndentationInPlace(rs.text.whole, [&rs] { rs.Yield(); });
         rs.Yield();
       } else {
         rs.text.whole = RemoveIndentation(rs.text.input());
