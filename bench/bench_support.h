@@ -151,6 +151,54 @@ inline int RunThenRemove(int argc, char** argv, const std::string& folder) {
   return 0;
 }
 
+// The actors of the character WriteCharacter writes.
+inline constexpr int kFigureActors = 30;
+inline std::string FigureActor(int a) { return a == 0 ? "BODY:1" : "limb" + std::to_string(a) + ":1"; }
+
+// One figure: the first part, then each actor with morphs of 200 deltas
+// until the file reaches `megabytes`, then the figure block.
+inline void WriteCharacter(const std::string& path, std::size_t megabytes) {
+  Writer f(path);
+  WriteHead(f);
+  f.Line(0, "figureResFile :Runtime:Geometries:Bench:big.obj");
+  for (int a = 0; a < kFigureActors; ++a) {
+    f.Line(0, "actor " + FigureActor(a));
+    f.Line(1, "{");
+    f.Line(1, "storageOffset 0 0.2 0");
+    f.Line(1, "}");
+  }
+  f.Line(0, "figureResFile :Runtime:Geometries:Bench:big.obj");
+  const std::size_t target = megabytes << 20;
+  for (int a = 0; a < kFigureActors; ++a) {
+    f.Line(0, "actor " + FigureActor(a));
+    f.Line(1, "{");
+    f.Line(1, "name Limb " + std::to_string(a));
+    f.Line(1, "channels");
+    f.Line(2, "{");
+    const std::size_t stop =
+        f.written() + (target - std::min(target, f.written())) / std::size_t(kFigureActors - a);
+    for (int c = 0; f.written() < stop; ++c) WriteChannel(f, "Morph" + std::to_string(c), 200);
+    f.Line(2, "}");
+    f.Line(1, "setGeomHandlerOffset 0 0.1 0");
+    f.Line(1, "}");
+  }
+  f.Line(0, "figure");
+  f.Line(1, "{");
+  f.Line(1, "name    Figure 1");
+  f.Line(1, "root BODY:1");
+  f.Line(1, "figureType 1");
+  for (int m = 0; m < 40; ++m) {
+    f.Line(1, "material Mat" + std::to_string(m));
+    f.Line(2, "{");
+    f.Line(2, "KdColor 0.8 0.6 0.5 1");
+    f.Line(2, "KsColor 1 1 1 1");
+    f.Line(2, "NsExponent 30");
+    f.Line(2, "}");
+  }
+  f.Line(1, "}");
+  f.Line(0, "}");
+}
+
 // The shortest of three runs of `run`, each after its own `prepare`, in seconds.
 inline double Best(const std::function<void()>& prepare, const std::function<void()>& run) {
   double best = 1e9;

@@ -90,7 +90,8 @@ void CrToLf(char* t, std::size_t n, Loop loop) {
   for (; i < n; ++i) t[i] = t[i] == '\r' ? '\n' : t[i];
 }
 
-std::size_t RemoveTabsThenBlanksAfterLf(char* t, std::size_t n, Loop loop) {
+std::size_t RemoveTabsThenBlanksAfterLf(char* t, std::size_t n, Loop loop,
+                                        const std::function<void()>& tick) {
   // In one pass, a line at a time. The place a line goes to lies at or
   // before the place it comes from, so no byte is written over before it
   // is read.
@@ -100,12 +101,20 @@ std::size_t RemoveTabsThenBlanksAfterLf(char* t, std::size_t n, Loop loop) {
     while (from < n && t[from] == '\t') ++from;
     while (from < n && t[from] == ' ') ++from;
   };
+  // Where the next tick is due; past the end without one.
+  std::size_t tickAt = tick ? kTickBytes : static_cast<std::size_t>(-1);
+  const auto tickIfDue = [&] {
+    if (from < tickAt) return;
+    tickAt = from + kTickBytes;
+    tick();
+  };
 #ifdef __SSE2__
   if (loop == Loop::Wide) {
     // Sixteen bytes at a time up to the next LF: a stretch without one moves
     // whole, and the line up to its LF by words read before any is written.
     const __m128i lfs = _mm_set1_epi8('\n');
     while (from + 16 <= n) {
+      tickIfDue();
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + from));
       const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)));
       if (mask == 0) {
@@ -123,6 +132,7 @@ std::size_t RemoveTabsThenBlanksAfterLf(char* t, std::size_t n, Loop loop) {
   }
 #endif
   while (from < n) {
+    tickIfDue();
     const void* lf = std::memchr(t + from, '\n', n - from);
     const std::size_t stop =
         lf == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(lf) - t) + 1;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 namespace vandrel::bytes {
@@ -97,8 +98,12 @@ void CrToLf(char* t, std::size_t n, Loop loop = Loop::Wide);
 
 // Removes, after every LF of the `n` bytes at `t`, the TABs that follow it
 // and then the blanks that follow those, moving the rest forward in place;
-// returns the new length.
-std::size_t RemoveTabsThenBlanksAfterLf(char* t, std::size_t n, Loop loop = Loop::Wide);
+// returns the new length. `tick`, when given, is called after every
+// kTickBytes bytes looked at (it may throw: the bytes are then left part
+// done).
+inline constexpr std::size_t kTickBytes = std::size_t{4} << 20;
+std::size_t RemoveTabsThenBlanksAfterLf(char* t, std::size_t n, Loop loop = Loop::Wide,
+                                        const std::function<void()>& tick = {});
 
 // Calls `atLineEnd(i)` for every i at or after `from` where `text` holds a
 // LF or a CR, in order.

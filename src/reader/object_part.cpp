@@ -76,10 +76,12 @@ bool CutObjectsAroundFigure(ReadState& rs, std::size_t start) {
   }
   rest.append(whole, from - 1, std::string::npos);
   rs.step = kStepObjectReader;
-  if (rs.options.objectPartReader)
+  if (rs.options.objectPartReader) {
+    rs.channelStage = true;
     rs.options.objectPartReader(objectText, rs.host);
-  else
+  } else {
     rs.result.channelsOff = true;
+  }
   rs.step = kStepObjectPart;
   whole = std::move(rest);
   rs.objectTextCut = true;
@@ -107,12 +109,13 @@ void CutObjectPart(ReadState& rs) {
   }
   // The indentation after LF line ends went when the text was read; lines
   // that end with a lone CR lose theirs now, before CR becomes LF.
-  if (whole.find('\r') != std::string::npos) {
+  const auto yield = [&rs] { rs.Yield(); };
+  if (InStrPolled(1, whole, "\r", yield) != 0) {
     rs.Yield();
-    RemoveIndentationAfterLoneCrInPlace(whole);
+    RemoveIndentationAfterLoneCrInPlace(whole, yield);
     rs.Yield();
   }
-  CrToLf(whole);
+  CrToLf(whole, yield);
   rs.Yield();
   const std::size_t length = whole.size();
 
@@ -139,10 +142,10 @@ void CutObjectPart(ReadState& rs) {
 
   // Each search may run through the whole text: the windows are let in
   // between them.
-  const std::size_t ik = InStr(whole, "ikchannels");
+  const std::size_t ik = InStrPolled(1, whole, "ikchannels", yield);
   rs.Yield();
-  std::size_t figureLine = InStr(ik == 0 ? 1 : ik, whole, "\nfigure");
-  if (figureLine == 0) figureLine = InStr(whole, "\nfigure");
+  std::size_t figureLine = InStrPolled(ik == 0 ? 1 : ik, whole, "\nfigure", yield);
+  if (figureLine == 0) figureLine = InStrPolled(1, whole, "\nfigure", yield);
   if (figureLine == 0) figureLine = length;
   rs.Yield();
 
@@ -171,10 +174,12 @@ void CutObjectPart(ReadState& rs) {
   if (start < 1 || end < start) throw InvalidCallFault();
   const std::string_view objectText = std::string_view(whole).substr(start - 1, end - start);
   rs.step = kStepObjectReader;
-  if (rs.options.objectPartReader)
+  if (rs.options.objectPartReader) {
+    rs.channelStage = true;
     rs.options.objectPartReader(objectText, rs.host);
-  else
+  } else {
     rs.result.channelsOff = true;  // no channel reader: the file yields no actor
+  }
   rs.step = kStepObjectPart;
   RemoveStretchEverywhere(whole, start, end - start);
   rs.Yield();

@@ -166,11 +166,7 @@ void QuickRead(ReadState& rs, int fileType) {
 
 void LoadData(ReadState& rs, int step) {
   rs.step = step;
-  // This read cannot be cancelled: its polls only let the windows repaint.
-  rs.text.Load(rs.options.path, [&rs] {
-    rs.host.CancelRequested();
-    return false;
-  });
+  rs.text.Load(rs.options.path, rs.YieldOrStop());
 }
 
 std::string NotPoserTextOf(std::string_view bytes) {
@@ -318,6 +314,9 @@ OpenFileResult ReadPoserFile(const OpenFileOptions& options, Host& host) {
       result.setCaption = true;
       result.caption = "Vandrel - [" + FileNameOf(options.path) + "]";
       if (figureType) result.channelsOff = true;
+      // The progress window is up while the file is read, so that Esc can
+      // stop it.
+      rs.Stage("Reading file...");
       LoadData(rs, kStepHeader);
       ReadHeader(rs);
     }
@@ -345,7 +344,7 @@ OpenFileResult ReadPoserFile(const OpenFileOptions& options, Host& host) {
       if (!rs.text.given()) {
         // The file's own bytes become the text, without a second copy.
         rs.text.TakeInputAsWhole();
-        RemoveIndentationInPlace(rs.text.whole);
+        RemoveIndentationInPlace(rs.text.whole, [&rs] { rs.Yield(); });
         rs.Yield();
       } else {
         rs.text.whole = RemoveIndentation(rs.text.input());
@@ -366,8 +365,20 @@ OpenFileResult ReadPoserFile(const OpenFileOptions& options, Host& host) {
     const ReadFault fault = OutOfMemoryFault();
     result.errorNumber = fault.number;
     result.errorDescription = fault.description;
+  } catch (const ReadCancelled&) {
+    result.cancelled = true;
   }
-  if (!result.ok) {
+  if (result.cancelled) {
+    // Abandoned as a failed read is, but the user asked for it: no report.
+    OpenFileResult cancelled;
+    cancelled.cancelled = true;
+    cancelled.errorStep = rs.step;
+    result = std::move(cancelled);
+    gState.ReadError = true;
+    ResetDocument();
+    result.channelsOff = true;
+    result.noMaterialData = true;
+  } else if (!result.ok) {
     // Nothing of the read stays: the controls go back to an empty document.
     OpenFileResult failed;
     failed.errorNumber = result.errorNumber;

@@ -64,6 +64,9 @@ struct OpenFileOptions {
 // the model.
 struct OpenFileResult {
   bool ok = false;  // loaded; false after a failure (the error was reported)
+  // The user cancelled the read before its channel stage (Esc, or a window
+  // closed): nothing was read and nothing reported; not ok.
+  bool cancelled = false;
   // The failure: runtime error number, description, the step that failed,
   // and the report shown through the host.
   int errorNumber = 0;
@@ -138,7 +141,8 @@ std::string OpenFileErrorReport(const std::string& description, int number, int 
 bool RefuseNonPoserText(const std::string& path, Host& host, OpenFileResult* refusal = nullptr);
 
 // Reads the file. Every failure is reported through `host` with the reader's
-// one error report and leaves the document empty.
+// one error report and leaves the document empty; so does a cancel through
+// `host`'s poll before the channel stage, without a report.
 OpenFileResult ReadPoserFile(const OpenFileOptions& options, Host& host);
 
 }  // namespace vandrel

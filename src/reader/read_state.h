@@ -74,6 +74,10 @@ class ReadText {
   bool taken_ = false;  // `file_` went into `whole`
 };
 
+// Thrown by ReadState::Yield when the user cancels the read before its
+// channel stage: the read is abandoned as a failed one is, without a report.
+struct ReadCancelled {};
+
 struct ReadState {
   ReadState(const OpenFileOptions& options, Host& host, OpenFileResult& result)
       : options(options), host(host), result(result) {}
@@ -87,13 +91,28 @@ struct ReadState {
   std::size_t materialBlocks = 0;  // "material " blocks read into the groups
   int step = kStepEntry;
 
+  // The object part went to the channel reader: a cancel from then on is
+  // that reader's, and the rest of the read runs to its end.
+  bool channelStage = false;
+
   void Stage(const std::string& text) { host.SetStage(text); }
   void Item(const std::string& text) { host.SetItem(text); }
   void Range(long long max) { host.SetRange(max); }
   void Value(long long value) { host.SetValue(value); }
-  // Lets the windows repaint during a loop over the file's units; the read
-  // cannot be cancelled there, so the answer goes unused.
-  void Yield() { host.CancelRequested(); }
+  // The cancel poll of a loop over the file's units, which also lets the
+  // windows repaint. Before the channel stage a cancel abandons the read
+  // (ReadCancelled); after it the answer goes unused.
+  void Yield() {
+    if (host.CancelRequested() && !channelStage) throw ReadCancelled{};
+  }
+  // Yield as the stop poll of a file read (it never asks to stop: a cancel
+  // throws).
+  std::function<bool()> YieldOrStop() {
+    return [this] {
+      Yield();
+      return false;
+    };
+  }
 };
 
 // Reads the file (or takes the given text) the first time the read needs

@@ -31,12 +31,32 @@ std::string MidChecked(std::string_view text, long long start) {
   return Mid(text, static_cast<std::size_t>(start));
 }
 
-void CrToLf(std::string& text) { bytes::CrToLf(text.data(), text.size()); }
+void CrToLf(std::string& text, const std::function<void()>& tick) {
+  if (!tick) return bytes::CrToLf(text.data(), text.size());
+  for (std::size_t at = 0; at < text.size(); at += bytes::kTickBytes) {
+    bytes::CrToLf(text.data() + at, std::min(bytes::kTickBytes, text.size() - at));
+    tick();
+  }
+}
 
 std::string CrToLfCopy(std::string_view text) {
   std::string out(text);
   CrToLf(out);
   return out;
+}
+
+std::size_t InStrPolled(std::size_t start, std::string_view text, std::string_view what,
+                        const std::function<void()>& tick) {
+  if (!tick || what.empty()) return InStr(start, text, what);
+  // Each piece reaches what.size() - 1 bytes into the next one, so that a
+  // match starting in it is found there.
+  for (std::size_t from = std::max<std::size_t>(start, 1); from <= text.size(); from += bytes::kTickBytes) {
+    const std::size_t end = std::min(text.size(), from - 1 + bytes::kTickBytes + what.size() - 1);
+    if (const std::size_t at = InStr(from, text.substr(0, end), what); at != 0) return at;
+    if (end == text.size()) break;
+    tick();
+  }
+  return 0;
 }
 
 std::string RemoveRunsAfter(std::string_view text, std::string_view lineEnd, char c) {
@@ -62,21 +82,34 @@ std::string RemoveIndentation(std::string_view text) {
   return out;
 }
 
-void RemoveIndentationInPlace(std::string& text) {
+void RemoveIndentationInPlace(std::string& text, const std::function<void()>& tick) {
   // The first replacement never makes a new LF blank, nor the second a new
   // LF TAB that the first would have taken: one pass does both.
-  text.resize(bytes::RemoveTabsThenBlanksAfterLf(text.data(), text.size()));
+  text.resize(bytes::RemoveTabsThenBlanksAfterLf(text.data(), text.size(), bytes::Loop::Wide, tick));
 }
 
-void RemoveIndentationAfterLoneCrInPlace(std::string& text) {
+void RemoveIndentationAfterLoneCrInPlace(std::string& text, const std::function<void()>& tick) {
   char* t = text.data();
   const std::size_t n = text.size();
-  // Nothing before the first lone CR changes.
-  const std::size_t first = bytes::FirstLoneCr(text);
+  // Nothing before the first lone CR changes. It is looked for a piece at a
+  // time, each piece with the byte after it (a CR at a piece's end is
+  // looked at again with the next piece).
+  std::size_t first = npos;
+  for (std::size_t at = 0; at < n && first == npos; at += bytes::kTickBytes) {
+    const std::size_t length = std::min(bytes::kTickBytes + 1, n - at);
+    const std::size_t found = bytes::FirstLoneCr(std::string_view(text).substr(at, length));
+    if (found != npos && (found < bytes::kTickBytes || at + length == n)) first = at + found;
+    if (tick) tick();
+  }
   if (first == npos) return;
   std::size_t to = first;
   std::size_t from = first;
+  std::size_t tickAt = from + bytes::kTickBytes;
   while (from < n) {
+    if (tick && from >= tickAt) {
+      tickAt = from + bytes::kTickBytes;
+      tick();
+    }
     const void* cr = std::memchr(t + from, '\r', n - from);
     const std::size_t stop =
         cr == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(cr) - t) + 1;

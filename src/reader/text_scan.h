@@ -15,9 +15,16 @@ namespace vandrel {
 std::string MidChecked(std::string_view text, long long start, long long length);
 std::string MidChecked(std::string_view text, long long start);
 
-// Every CR becomes LF (same length, so positions carry over).
-void CrToLf(std::string& text);
+// Every CR becomes LF (same length, so positions carry over). `tick`, when
+// given, is called every few megabytes (it may throw: the text is then left
+// part done); so in the passes below that take one.
+void CrToLf(std::string& text, const std::function<void()>& tick = {});
 std::string CrToLfCopy(std::string_view text);
+
+// InStr(start, text, what) a few megabytes at a time, `tick` called between
+// two of them (it may throw).
+std::size_t InStrPolled(std::size_t start, std::string_view text, std::string_view what,
+                        const std::function<void()>& tick);
 
 // Replacing `lineEnd` followed by `c` with `lineEnd` until none is left, done
 // in one pass: the run of `c` after every line end goes.
@@ -26,11 +33,11 @@ std::string RemoveRunsAfter(std::string_view text, std::string_view lineEnd, cha
 // blank until none is left.
 std::string RemoveIndentation(std::string_view text);
 // The same in place (the text only shrinks).
-void RemoveIndentationInPlace(std::string& text);
+void RemoveIndentationInPlace(std::string& text, const std::function<void()>& tick = {});
 // The same removal after every lone CR (a CR that no LF follows), in place:
 // a text with CR line ends then loses the indentation that one with LF line
 // ends lost in RemoveIndentationInPlace.
-void RemoveIndentationAfterLoneCrInPlace(std::string& text);
+void RemoveIndentationAfterLoneCrInPlace(std::string& text, const std::function<void()>& tick = {});
 
 // Removes every occurrence of the text's own stretch of `length` characters
 // at `start` (1-based), left to right as Replace(text, stretch, "") does,

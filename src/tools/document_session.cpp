@@ -133,10 +133,10 @@ SessionResult OpenDocument(const SessionRequest& request, Host& host, const Sess
 
   if (shown && !out.read.ok) {
     // A read that failed, whatever the reason (unreadable, gone, cut off,
-    // not Poser text, out of memory), has nothing to show in place of the
-    // shown document, which stays with its name and its changes. The report
-    // was shown. Nothing of the read stays, and nothing follows it (no morph
-    // question, statistics or map check), as after a refusal.
+    // not Poser text, out of memory), or that the user cancelled before its
+    // channels, has nothing to show in place of the shown document, which
+    // stays with its name and its changes. A failure's report was shown. Nothing of the read stays, and
+    // nothing follows it (no morph question, statistics or map check), as after a refusal.
     shown->PutBack(true);
     gState.ReadError = true;
     gState.SilentSave = false;

@@ -83,7 +83,7 @@ struct SessionRequest {
 
 enum class SessionOutcome {
   Refused,    // not Poser text: reported, nothing changed
-  KeptShown,  // the read failed over a shown document: reported, the shown document is back
+  KeptShown,  // the read failed (reported) or was cancelled over a shown document, which is back
   Failed,     // the read failed with no document shown (or in an import): reported
   Read,       // the file was read
 };

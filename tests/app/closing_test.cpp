@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/frm_please_wait.h"
 #include "app/qt_app.h"
 #include "app/start.h"
 #include "mainwindow/frm_main.h"
+#include "maps/qt/thumbnails.h"
 #include "model/model.h"
 #include "platform/cdlg_ex.h"
 #include "platform/program_folder.h"
@@ -112,6 +115,87 @@ TEST_F(Closing, EitherWindowClosedDuringAReadStopsItThenAsksBeforeExiting) {
       EXPECT_EQ(asked[0].text, "Do you want to save before exiting?");
       EXPECT_EQ(w.isVisible(), answer == MsgResult::Cancel);
       EXPECT_TRUE(ReadFileBytes(pose) == Data("channels/figure_pose.pz2"));
+    }
+  }
+}
+
+// What the main window shows of its document, one text per part: caption,
+// file, changed, Save, the object list, the first material, the actors and
+// the map thumbnails.
+std::vector<std::string> ShownDocument(FrmMain& w) {
+  std::string objects;
+  for (const auto& entry : gObjectList) objects += entry.str() + "|";
+  return {w.windowTitle().toStdString(),
+          gState.FileName,
+          gState.Dirty ? "changed" : "unchanged",
+          w.mnuSave->isEnabled() ? "Save on" : "Save off",
+          objects,
+          gObjects[0].Materials.empty() ? std::string() : gObjects[0].Materials[0].Name.str(),
+          std::to_string(gActors.size()) + " actors",
+          std::to_string(ImageList1(0).Count()) + " thumbnails"};
+}
+
+// Esc, or a close of either window, at the first cancel poll of File > Open
+// of a pose or a character over a document with an unsaved edit: the read is
+// abandoned at once and the document stays as it was, with no message; a
+// close then asks the exit question (Cancel keeps the window). Nothing is
+// written.
+TEST_F(Closing, ACancelBeforeTheChannelsKeepsTheShownDocument) {
+  const std::string shownPose = library_.write("Shown.pz2", Data("channels/figure_pose.pz2"));
+  struct File {
+    const char* name;
+    const char* data;
+    void (FrmMain::*open)();
+  };
+  const File files[] = {{"Other.pz2", "windows/switches.pz2", &FrmMain::mnuOpenPZ2_Click},
+                        {"Other.cr2", "windows/tall.cr2", &FrmMain::mnuOpenCR2_Click}};
+  const char* const ways[] = {"Esc", "main window sent a close", "main window closed",
+                              "progress window closed"};
+  for (const File& file : files) {
+    const std::string other = library_.write(file.name, Data(file.data));
+    for (int way = 0; way < 4; ++way) {
+      SCOPED_TRACE(std::string(file.name) + ", " + ways[way]);
+      window_ = Main("");
+      FrmMain& w = *window_;
+      ui_->AnswerOpen(shownPose);
+      w.mnuOpenPZ2_Click();
+      gState.Dirty = true;  // an edit not saved yet
+      const std::vector<std::string> before = ShownDocument(w);
+      const auto shown = w.MakeProgressHost;
+      w.MakeProgressHost = [&, shown]() -> std::unique_ptr<Host> {
+        return std::make_unique<ActingAtFirstPoll>(shown(), [&] {
+          QWidget* wait = LoadedPleaseWait();
+          ASSERT_NE(wait, nullptr);
+          if (way == 0) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(wait, &esc);
+          } else if (way == 1) {
+            QCloseEvent event;
+            QApplication::sendEvent(&w, &event);
+          } else {
+            (way == 2 ? static_cast<QWidget*>(&w) : wait)->close();
+          }
+        });
+      };
+      ui_->clear();
+      ui_->AnswerMessage(MsgResult::No);  // not saved before the open
+      ui_->AnswerOpen(other);
+      ui_->AnswerMessage(MsgResult::Cancel);  // the exit question keeps the window
+      (w.*file.open)();
+      EXPECT_EQ(LoadedPleaseWait(), nullptr);
+      std::vector<std::string> expected = {FrmMain::kOpenQuestion};
+      if (way != 0) expected.push_back(FrmMain::kExitQuestion);
+      std::vector<std::string> asked;
+      for (int i = 0; i < 20 && asked.size() < expected.size(); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+        asked.clear();
+        for (const UiRequest& r : ui_->requestsOf(UiRequest::Message)) asked.push_back(r.text);
+      }
+      EXPECT_EQ(asked, expected);
+      EXPECT_TRUE(w.isVisible());
+      EXPECT_EQ(ShownDocument(w), before);
+      EXPECT_TRUE(ReadFileBytes(shownPose) == Data("channels/figure_pose.pz2"));
     }
   }
 }

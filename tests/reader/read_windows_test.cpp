@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/byte_scan.h"
 #include "common/text.h"
 #include "reader/prop_entries.h"
 #include "reader/read_fault.h"
@@ -324,6 +325,53 @@ TEST(TextScanTest, OnePassReplacementsMatchReplacingUntilNoneIsLeft) {
     }
     ASSERT_EQ(CleanLineContains(text, "xab"), InStr(CleanLine(text), "xab") != 0) << text;
     ASSERT_EQ(CleanLineStartsWith(text, "xab", false), StartsWith(CleanLine(text), "xab")) << text;
+  }
+}
+
+// The passes that poll every few megabytes give what they give in one go,
+// also where what they look for lies across two pieces, and they poll.
+TEST(TextScanTest, PollingPassesMatchTheirOneGoFormAcrossPieces) {
+  const std::size_t piece = bytes::kTickBytes;
+  std::string base;
+  while (base.size() < 2 * piece + 1000) base += "\t\t k 0 1\r\n\t name x\n  \tz\r\n";
+  struct Case {
+    const char* what;
+    std::size_t at;  // where the change goes
+    std::string put;
+    std::size_t size;  // the text's size (0: as built)
+  } cases[] = {
+      {"a word across the first end", piece - 4, "ikchannels", 0},
+      {"a word across the second end", 2 * piece - 9, "ikchannels", 0},
+      {"a lone CR ending a piece", piece - 1, "\r\t y", 0},
+      {"a CR LF across a piece end", piece - 1, "\r\n\t\t y\r", 0},
+      {"a lone CR ending the text", piece, "\r", piece + 1},
+      {"no lone CR", 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = base;
+    text.replace(c.at, c.put.size(), c.put);
+    if (c.size != 0) text.resize(c.size);
+    int ticks = 0;
+    const auto tick = [&ticks] { ++ticks; };
+    for (const char* what : {"ikchannels", "\r", "\nfigure", "y\r"})
+      for (const std::size_t start : {std::size_t{1}, piece - 20, piece + 3}) {
+        ASSERT_EQ(InStrPolled(start, text, what, tick), InStr(start, text, what)) << what << " " << start;
+      }
+    // A word the text does not hold is looked for through every piece.
+    EXPECT_GE(ticks, 3 * static_cast<int>(text.size() / piece - 1));
+    ticks = 0;
+    std::string polled = text, once = text;
+    RemoveIndentationAfterLoneCrInPlace(polled, tick);
+    RemoveIndentationAfterLoneCrInPlace(once);
+    ASSERT_TRUE(polled == once);
+    RemoveIndentationInPlace(polled, tick);
+    RemoveIndentationInPlace(once);
+    ASSERT_TRUE(polled == once);
+    CrToLf(polled, tick);
+    CrToLf(once);
+    ASSERT_TRUE(polled == once);
+    EXPECT_GE(ticks, 2);
   }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "common/text.h"
 #include "model/data_not_kept.h"
 #include "model/model.h"
@@ -21,9 +24,16 @@ std::string Data(const std::string& name) {
 }
 
 // A host that asks to cancel at every poll.
+// Esc pressed from the stage `from` on (every stage when empty).
 class CancellingHost : public QuietHost {
  public:
-  bool CancelRequested() override { return true; }
+  explicit CancellingHost(std::string from = {}) : from_(std::move(from)), on_(from_.empty()) {}
+  void SetStage(const std::string& text) override { on_ = on_ || text == from_; }
+  bool CancelRequested() override { return on_; }
+
+ private:
+  std::string from_;
+  bool on_;
 };
 
 class DocumentSession : public ::testing::Test {
@@ -123,13 +133,15 @@ TEST_F(DocumentSession, OpensReadsAndSaves) {
     const char* name;
     std::string bytes;
     bool cancel;
+    const char* cancelFrom;  // the stage Esc is pressed in; "" from the start
     SessionOutcome outcome;
     bool readCancelled;
     bool replaced;  // the window was asked to let go of the shown document
   } shownCases[] = {
-      {"read.pz2", pose, false, SessionOutcome::Read, false, true},
-      {"cancelled.pz2", pose, true, SessionOutcome::Read, true, true},
-      {"cut.pz2", cutOff, false, SessionOutcome::KeptShown, false, false},
+      {"read.pz2", pose, false, "", SessionOutcome::Read, false, true},
+      {"cancelled.pz2", pose, true, "Loading Morphs and Poses...", SessionOutcome::Read, true, true},
+      {"cancelled early.pz2", pose, true, "", SessionOutcome::KeptShown, false, false},
+      {"cut.pz2", cutOff, false, "", SessionOutcome::KeptShown, false, false},
   };
   for (const auto& c : shownCases) {
     SCOPED_TRACE(c.name);
@@ -147,7 +159,7 @@ TEST_F(DocumentSession, OpensReadsAndSaves) {
     std::string seenWhenReplaced;
     SessionHooks hooks;
     hooks.runRead = [&c](const std::function<void(Host&)>& read) {
-      CancellingHost cancelling;
+      CancellingHost cancelling(c.cancelFrom);
       QuietHost quiet;
       read(c.cancel ? static_cast<Host&>(cancelling) : quiet);
     };
@@ -157,6 +169,9 @@ TEST_F(DocumentSession, OpensReadsAndSaves) {
 
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(result.readCancelled, c.readCancelled);
+    // A cancel is no fault: only the cut-off file is reported.
+    EXPECT_EQ(result.read.cancelled, c.cancel && c.outcome == SessionOutcome::KeptShown);
+    EXPECT_EQ(result.read.errorReport.empty(), c.bytes != cutOff);
     EXPECT_EQ(result.channelsRead, c.outcome == SessionOutcome::Read && !c.cancel);
     EXPECT_EQ(seenWhenReplaced, c.replaced ? "/poses/shown.pz2" : "");
     if (c.outcome == SessionOutcome::KeptShown) {
