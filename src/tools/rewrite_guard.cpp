@@ -136,9 +136,16 @@ void NoteReadLoss(const std::string& path, const FileStamp& stamp, const SaveCho
   auto written = std::make_shared<std::string>();
   PoseWriteOptions options = PoseOptionsOf(asRead, path, path);
   options.Poser5 = true;
-  if (!BuildPoseFile(options, *written, RewriteRoom(stamp)).empty()) {
-    NoteReadUnchecked(path);
-    return;
+  // The rewrite of a large file takes a while: the windows repaint, and Esc
+  // or a close leaves what it loses to be found by a save.
+  struct Stopped {};
+  const auto tick = [&host] {
+    if (host.CancelRequested()) throw Stopped{};
+  };
+  try {
+    if (!BuildPoseFile(options, *written, RewriteRoom(stamp), tick).empty()) return NoteReadUnchecked(path);
+  } catch (const Stopped&) {
+    return NoteReadUnchecked(path);
   }
   if (beside) {
     auto check = std::make_shared<PendingLossCheck>();

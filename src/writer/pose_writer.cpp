@@ -1,6 +1,7 @@
 #include "writer/pose_writer.h"
 
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <string_view>
 #include <unordered_map>
@@ -136,8 +137,14 @@ class PoseBuilder {
  public:
   // With a file, the text goes to it a piece at a time and `out` holds only
   // what is left at the end; without one, `out` receives the whole text.
-  PoseBuilder(const PoseWriteOptions& options, LineBuffer& out, AtomicFile* file = nullptr)
-      : options_(options), out_(out), file_(file), eol_(LineEnd(options.MacLineEnds)), lines_(eol_) {
+  PoseBuilder(const PoseWriteOptions& options, LineBuffer& out, AtomicFile* file = nullptr,
+              const std::function<void()>* tick = nullptr)
+      : options_(options),
+        out_(out),
+        file_(file),
+        tick_(tick != nullptr && *tick ? tick : nullptr),
+        eol_(LineEnd(options.MacLineEnds)),
+        lines_(eol_) {
     format_.Eol = eol_;
     format_.Poser5 = options.Poser5;
     format_.BatchMode = options.BatchMode;
@@ -197,10 +204,16 @@ class PoseBuilder {
 
   // Hands a full piece to the file; after a failed write the text is only
   // built (and dropped), so that an error in the tables is still the one told.
+  // A megabyte built since the last tick gives the next.
   void Spill() {
+    if (tick_ != nullptr && out_.size() >= ticked_ + kPieceSize) {
+      ticked_ = out_.size();
+      (*tick_)();
+    }
     if (file_ == nullptr || out_.size() < kPieceSize) return;
     file_->Write(out_.View());
     out_.clear();
+    ticked_ = 0;
   }
 
   // The blocks of one group, a material at a time: a group of a million
@@ -328,6 +341,8 @@ class PoseBuilder {
   const PoseWriteOptions& options_;
   LineBuffer& out_;
   AtomicFile* file_;
+  const std::function<void()>* tick_;
+  std::size_t ticked_ = 0;  // the built text's size at the last tick
   std::string eol_;
   ChannelLines lines_;
   MaterialFormat format_;
@@ -363,9 +378,10 @@ std::string PoseOutputPath(const PoseWriteOptions& options) {
   return options.OutputPath;
 }
 
-std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes, std::size_t room) {
+std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes, std::size_t room,
+                          const std::function<void()>& tick) {
   LineBuffer out(room);
-  std::string error = PoseBuilder(options, out).Build();
+  std::string error = PoseBuilder(options, out, nullptr, &tick).Build();
   bytes.assign(out.View());
   return error;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,10 @@ std::string PoseOutputPath(const PoseWriteOptions& options);
 
 // The whole pose file as bytes, from the tables as they stand; the tables are
 // not changed. Returns an error text ("" = built). `room`: about how many
-// bytes it will take (the room is only claimed as it is filled).
-std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes, std::size_t room = 0);
+// bytes it will take (the room is only claimed as it is filled). `tick` is
+// called every megabyte or so (it may throw to stop the build).
+std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes, std::size_t room = 0,
+                          const std::function<void()>& tick = {});
 
 // Builds the file and writes it atomically. On success the hair names written
 // ("prop figureHair", "figureHair") are kept in the tables, gState.FileType

@@ -194,13 +194,28 @@ TEST_F(RewriteGuard, AComparisonBesideTheWindowGivesTheSameOutcome) {
   std::string large = Data("kept.pz2");
   const std::size_t actors = large.find("actor ");
   const std::string block = large.substr(actors, large.find("figure") - actors);
-  for (int i = 0; i < 2000; ++i) large.insert(actors, block);
+  for (int i = 0; i < 8000; ++i) large.insert(actors, block);
   const std::string big = library_.write("big.pz2", large);
   Read(big, false, true);
   Read(kept, false, true);
   QuietHost quiet;
   AwaitReadLoss(quiet);
   EXPECT_EQ(gDataNotKept.Path, kept);
+
+  // Esc or a close while the rewrite of the file read is built (the read is
+  // whole by then) stops the build: a save compares the whole file.
+  struct Cancelling : QuietHost {
+    bool CancelRequested() override { return true; }
+  } cancelling;
+  const SessionResult read = Read(big);
+  SaveChoices asRead;
+  ApplyReadToChoices(read.read, read.channelsRead ? &read.channels : nullptr, asRead);
+  for (const bool beside : {false, true}) {
+    NoteReadLoss(big, FileStampOf(big), asRead, cancelling, beside);
+    EXPECT_FALSE(ReadLossPending());
+    EXPECT_FALSE(gDataNotKept.Checked);
+    EXPECT_TRUE(SaveMustCompare(big));
+  }
   Read(big, false, true);
 }
 
