@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,55 +71,6 @@ class Closing : public ::testing::Test {
   std::unique_ptr<FrmMain> window_;
 };
 
-// Closing the main window or the progress window during a read, as the
-// window system sends it or from the program: the read stops as after Esc,
-// then the main window closes through its exit question (Cancel keeps it,
-// No closes it); nothing is written either way.
-TEST_F(Closing, EitherWindowClosedDuringAReadStopsItThenAsksBeforeExiting) {
-  const std::string pose = library_.write("Pose.pz2", Data("channels/figure_pose.pz2"));
-  const std::string doll = library_.write("Doll.cr2", Data("channels/doll.cr2"));
-  for (int way = 0; way < 4; ++way) {
-    for (const MsgResult answer : {MsgResult::Cancel, MsgResult::No}) {
-      SCOPED_TRACE(std::to_string(way) + (answer == MsgResult::No ? " No" : " Cancel"));
-      window_ = Main("");
-      FrmMain& w = *window_;
-      ui_->AnswerOpen(pose);
-      w.mnuOpenPZ2_Click();
-      const std::size_t actors = gActors.size();
-      gState.Dirty = true;  // an edit not saved yet
-      const auto shown = w.MakeProgressHost;
-      w.MakeProgressHost = [&, shown]() -> std::unique_ptr<Host> {
-        return std::make_unique<ActingAtFirstPoll>(shown(), [&] {
-          QWidget* target = way < 2 ? static_cast<QWidget*>(&w) : LoadedPleaseWait();
-          ASSERT_NE(target, nullptr);
-          QCloseEvent event;
-          if (way % 2 == 0)
-            QApplication::sendEvent(target, &event);
-          else
-            target->close();
-        });
-      };
-      ui_->clear();
-      ui_->AnswerOpen(doll);
-      ui_->AnswerMessage(answer);
-      gState.FileType = kCr2;
-      w.ReadMorphPoseFile(false, false, "", /*append=*/true);
-      EXPECT_EQ(gActors.size(), actors);  // stopped: nothing appended
-      EXPECT_EQ(LoadedPleaseWait(), nullptr);
-      EXPECT_TRUE(w.isVisible());  // not before the read has ended
-      for (int i = 0; i < 20 && ui_->requestsOf(UiRequest::Message).empty(); ++i) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-      }
-      const auto asked = ui_->requestsOf(UiRequest::Message);
-      ASSERT_EQ(asked.size(), 1u);
-      EXPECT_EQ(asked[0].text, "Do you want to save before exiting?");
-      EXPECT_EQ(w.isVisible(), answer == MsgResult::Cancel);
-      EXPECT_TRUE(ReadFileBytes(pose) == Data("channels/figure_pose.pz2"));
-    }
-  }
-}
-
 // What the main window shows of its document, one text per part: caption,
 // file, changed, Save, the object list, the first material, the actors and
 // the map thumbnails.
@@ -135,67 +87,93 @@ std::vector<std::string> ShownDocument(FrmMain& w) {
           std::to_string(ImageList1(0).Count()) + " thumbnails"};
 }
 
-// Esc, or a close of either window, at the first cancel poll of File > Open
-// of a pose or a character over a document with an unsaved edit: the read is
-// abandoned at once and the document stays as it was, with no message; a
-// close then asks the exit question (Cancel keeps the window). Nothing is
-// written.
-TEST_F(Closing, ACancelBeforeTheChannelsKeepsTheShownDocument) {
+// Esc, or a close of either window (as the window system sends it or from
+// the program), at the first cancel poll of a read over a document with an
+// unsaved edit: a morph read into it (its channel stage), File > Open of a
+// pose or a character (before their channels). The read stops, the document
+// stays as it was, and a close then asks the exit question once the read
+// has ended (Cancel keeps the window, No closes it). Nothing is written.
+TEST_F(Closing, EscOrACloseDuringAReadStopsItAndKeepsTheShownDocument) {
   const std::string shownPose = library_.write("Shown.pz2", Data("channels/figure_pose.pz2"));
-  struct File {
-    const char* name;
-    const char* data;
-    void (FrmMain::*open)();
+  const std::string doll = library_.write("Doll.cr2", Data("channels/doll.cr2"));
+  const std::string pose = library_.write("Other.pz2", Data("windows/switches.pz2"));
+  const std::string character = library_.write("Other.cr2", Data("windows/tall.cr2"));
+  const struct {
+    const char* what;
+    std::function<void(FrmMain&)> read;
+    bool asksFirst;  // the open asks whether to save the edit first
+  } reads[] = {
+      {"morph read",
+       [&](FrmMain& w) {
+         ui_->AnswerOpen(doll);
+         gState.FileType = kCr2;
+         w.ReadMorphPoseFile(false, false, "", /*append=*/true);
+       },
+       false},
+      {"pose opened",
+       [&](FrmMain& w) {
+         ui_->AnswerOpen(pose);
+         w.mnuOpenPZ2_Click();
+       },
+       true},
+      {"character opened",
+       [&](FrmMain& w) {
+         ui_->AnswerOpen(character);
+         w.mnuOpenCR2_Click();
+       },
+       true},
   };
-  const File files[] = {{"Other.pz2", "windows/switches.pz2", &FrmMain::mnuOpenPZ2_Click},
-                        {"Other.cr2", "windows/tall.cr2", &FrmMain::mnuOpenCR2_Click}};
   const char* const ways[] = {"Esc", "main window sent a close", "main window closed",
-                              "progress window closed"};
-  for (const File& file : files) {
-    const std::string other = library_.write(file.name, Data(file.data));
-    for (int way = 0; way < 4; ++way) {
-      SCOPED_TRACE(std::string(file.name) + ", " + ways[way]);
-      window_ = Main("");
-      FrmMain& w = *window_;
-      ui_->AnswerOpen(shownPose);
-      w.mnuOpenPZ2_Click();
-      gState.Dirty = true;  // an edit not saved yet
-      const std::vector<std::string> before = ShownDocument(w);
-      const auto shown = w.MakeProgressHost;
-      w.MakeProgressHost = [&, shown]() -> std::unique_ptr<Host> {
-        return std::make_unique<ActingAtFirstPoll>(shown(), [&] {
-          QWidget* wait = LoadedPleaseWait();
-          ASSERT_NE(wait, nullptr);
-          if (way == 0) {
-            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(wait, &esc);
-          } else if (way == 1) {
-            QCloseEvent event;
-            QApplication::sendEvent(&w, &event);
-          } else {
-            (way == 2 ? static_cast<QWidget*>(&w) : wait)->close();
-          }
-        });
-      };
-      ui_->clear();
-      ui_->AnswerMessage(MsgResult::No);  // not saved before the open
-      ui_->AnswerOpen(other);
-      ui_->AnswerMessage(MsgResult::Cancel);  // the exit question keeps the window
-      (w.*file.open)();
-      EXPECT_EQ(LoadedPleaseWait(), nullptr);
-      std::vector<std::string> expected = {FrmMain::kOpenQuestion};
-      if (way != 0) expected.push_back(FrmMain::kExitQuestion);
-      std::vector<std::string> asked;
-      for (int i = 0; i < 20 && asked.size() < expected.size(); ++i) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-        asked.clear();
-        for (const UiRequest& r : ui_->requestsOf(UiRequest::Message)) asked.push_back(r.text);
+                              "progress window sent a close", "progress window closed"};
+  for (const auto& read : reads) {
+    for (int way = 0; way < 5; ++way) {
+      for (const MsgResult answer : {MsgResult::Cancel, MsgResult::No}) {
+        if (way == 0 && answer == MsgResult::No) continue;  // Esc asks nothing
+        SCOPED_TRACE(std::string(read.what) + ", " + ways[way] + (answer == MsgResult::No ? ", No" : ""));
+        window_ = Main("");
+        FrmMain& w = *window_;
+        ui_->AnswerOpen(shownPose);
+        w.mnuOpenPZ2_Click();
+        gState.Dirty = true;  // an edit not saved yet
+        const std::vector<std::string> before = ShownDocument(w);
+        const auto shown = w.MakeProgressHost;
+        w.MakeProgressHost = [&, shown]() -> std::unique_ptr<Host> {
+          return std::make_unique<ActingAtFirstPoll>(shown(), [&] {
+            QWidget* wait = LoadedPleaseWait();
+            ASSERT_NE(wait, nullptr);
+            QWidget* target = way <= 2 ? static_cast<QWidget*>(&w) : wait;
+            if (way == 0) {
+              QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+              QApplication::sendEvent(wait, &esc);
+            } else if (way % 2 == 1) {
+              QCloseEvent event;
+              QApplication::sendEvent(target, &event);
+            } else {
+              target->close();
+            }
+          });
+        };
+        ui_->clear();
+        if (read.asksFirst) ui_->AnswerMessage(MsgResult::No);  // not saved before the open
+        ui_->AnswerMessage(answer);                             // the exit question
+        read.read(w);
+        EXPECT_EQ(LoadedPleaseWait(), nullptr);
+        EXPECT_TRUE(w.isVisible());  // not closed before the read has ended
+        std::vector<std::string> expected;
+        if (read.asksFirst) expected.push_back(FrmMain::kOpenQuestion);
+        if (way != 0) expected.push_back(FrmMain::kExitQuestion);
+        std::vector<std::string> asked;
+        for (int i = 0; i < 20 && asked.size() < expected.size(); ++i) {
+          QApplication::processEvents();
+          QThread::msleep(5);
+          asked.clear();
+          for (const UiRequest& r : ui_->requestsOf(UiRequest::Message)) asked.push_back(r.text);
+        }
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(w.isVisible(), answer == MsgResult::Cancel);
+        EXPECT_EQ(ShownDocument(w), before);
+        EXPECT_TRUE(ReadFileBytes(shownPose) == Data("channels/figure_pose.pz2"));
       }
-      EXPECT_EQ(asked, expected);
-      EXPECT_TRUE(w.isVisible());
-      EXPECT_EQ(ShownDocument(w), before);
-      EXPECT_TRUE(ReadFileBytes(shownPose) == Data("channels/figure_pose.pz2"));
     }
   }
 }

@@ -3,15 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "reader/pose_lines.h"
+#include "support/temp_dir.h"
 
 namespace vandrel::test {
 namespace {
-
-std::string WithLineEnds(const std::string& text, const char* eol) {
-  std::string out;
-  for (const char c : text) out += c == '\n' ? std::string(eol) : std::string(1, c);
-  return out;
-}
 
 // The lost lines' texts, one per line, then "|" and the kinds in message order.
 std::string Lost(const std::string& held, const std::string& written) {
