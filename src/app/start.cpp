@@ -215,7 +215,6 @@ constexpr const char* kNoDisplay =
 // While the application starts, the toolkit's notes are held back: a window
 // system that cannot be reached ends the program with them and exit code 1,
 // not with an abort; otherwise they go out as usual once it has started.
-QtMessageHandler gToolkitMessages = nullptr;
 std::vector<std::tuple<QtMsgType, std::string, QString>>* gHeldMessages = nullptr;
 void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
@@ -232,14 +231,14 @@ class StartedApplication {
  public:
   StartedApplication(int& argc, char** argv) {
     gHeldMessages = &held_;
-    gToolkitMessages = qInstallMessageHandler(StartupMessage);
+    const QtMessageHandler previous = qInstallMessageHandler(StartupMessage);
     app_.emplace(argc, argv);
-    qInstallMessageHandler(gToolkitMessages);
+    qInstallMessageHandler(previous);
     gHeldMessages = nullptr;
     for (const auto& [type, category, text] : held_) {
       const QMessageLogContext context(nullptr, 0, nullptr, category.c_str());
-      if (gToolkitMessages != nullptr)
-        gToolkitMessages(type, context, text);
+      if (previous != nullptr)
+        previous(type, context, text);
       else
         std::cerr << text.toStdString() << '\n';
     }

@@ -300,6 +300,9 @@ class FrmMain : public QMainWindow {
   // it lives, the work is the window's work in hand (BeginWork).
   std::function<std::unique_ptr<Host>()> MakeProgressHost;
   std::unique_ptr<Host> ProgressHost();
+  // The same, and the window takes no input while it lives.
+  std::unique_ptr<Host> BusyProgressHost();
+  static constexpr const char* kCheckingStage = "Checking what the file holds...";
   // What a read asks of the controls.
   void ApplyReadResult(const OpenFileResult& result);
   void ApplyChannelRead(const ChannelReadResult& result);

@@ -182,6 +182,24 @@ std::unique_ptr<Host> FrmMain::ProgressHost() {
   return std::make_unique<WindowWorkHost>(*this, std::move(shown), BatchRun() ? nullptr : &closeWhenIdle_);
 }
 
+namespace {
+
+// The main window's progress host; while it lives the window takes no input.
+class BusyHost : public RelayHost {
+ public:
+  explicit BusyHost(FrmMain& window) : RelayHost(window.ProgressHost()), window_(window) {
+    window_.SetBusy(true);
+  }
+  ~BusyHost() override { window_.SetBusy(false); }
+
+ private:
+  FrmMain& window_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> FrmMain::BusyProgressHost() { return std::make_unique<BusyHost>(*this); }
+
 bool FrmMain::ChooseOpenFile(int fileType) {
   if (!ChooseOpenFile(OpenDialogRequest(fileType))) return false;
   RememberOpenFolder(fileType, SharedDialog().FileName);
@@ -258,14 +276,10 @@ void FrmMain::OpenFile(const std::string& text) {
   SessionHooks hooks;
   hooks.runRead = [this, &shownThumbnails](const std::function<void(Host&)>& read) {
     if (!gImportMode) shownThumbnails = std::exchange(ImageList1(0), ThumbnailList{});
-    {
-      std::unique_ptr<Host> host = ProgressHost();
-      SetBusy(true);
-      read(*host);
-      // The map thumbnails the read started are in the lists when it ends.
-      FinishPendingThumbnails();
-    }
-    SetBusy(false);
+    const std::unique_ptr<Host> host = BusyProgressHost();
+    read(*host);
+    // The map thumbnails the read started are in the lists when it ends.
+    FinishPendingThumbnails();
   };
   hooks.replaceShown = [this, &prepareMaterialControls] {
     ResetMainWindow(/*cutThumbnails=*/false);
@@ -395,9 +409,7 @@ SaveChoices FrmMain::SaveChoicesShown() const {
 std::string FrmMain::WritePoseFile() { return WriteDocument(SaveChoicesShown(), nullptr); }
 
 std::string FrmMain::WriteDocument(const SaveChoices& choices, const std::string* built) {
-  const PoseWriteOptions options = PoseOptionsOf(choices, CommonDialog1.fileName, SharedDialog().FileName);
-  const PoseWriteResult result =
-      built ? WriteBuiltPoseFile(options, *built) : vandrel::WritePoseFile(options);
+  const PoseWriteResult result = WritePose(choices, CommonDialog1.fileName, SharedDialog().FileName, built);
   CommonDialog1.fileName = result.Path;
   lastFailure_ = result.Error;
   if (result.Error.empty()) NoteWritten(result.Path);
@@ -405,21 +417,13 @@ std::string FrmMain::WriteDocument(const SaveChoices& choices, const std::string
 }
 
 RewriteLoss FrmMain::LossOfSavingShown(const std::string& bytes) {
-  RewriteLoss lost;
-  {
-    std::unique_ptr<Host> host = ProgressHost();
-    host->SetStage("Checking what the file holds...");
-    SetBusy(true);
-    lost = LossOfSaving(gState.FileName, bytes, *host);
-  }
-  SetBusy(false);
-  return lost;
+  const std::unique_ptr<Host> host = BusyProgressHost();
+  host->SetStage(kCheckingStage);
+  return LossOfSaving(gState.FileName, bytes, *host);
 }
 
 std::string FrmMain::ExportMtl(const std::string& path) { return vandrel::ExportMtl(path); }
 
-// Counts the loaded file into gFileInfo and enables File Information (a
-// test may put its own procedure in the hook).
 void FrmMain::TellOutOfMemory() {
   if (!BatchRun()) Ui().MessageBox(kOutOfMemoryReport, "", MsgButtons::OK, MsgIcon::Exclamation);
 }

@@ -247,12 +247,9 @@ bool FrmMain::mnuSave_Click() {
   CommonDialog1.fileName = gState.FileName;
   if (ReadLossPending()) {
     // What the file's rewrite loses is still being found since the read.
-    std::unique_ptr<Host> host = ProgressHost();
-    host->SetStage("Checking what the file holds...");
-    SetBusy(true);
+    const std::unique_ptr<Host> host = BusyProgressHost();
+    host->SetStage(kCheckingStage);
     AwaitReadLoss(*host);
-    host.reset();
-    SetBusy(false);
   }
   std::string error;
   if (!SaveMustCompare(gState.FileName)) {

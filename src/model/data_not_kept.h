@@ -31,13 +31,12 @@ struct FileStamp {
 FileStamp FileStampOf(const std::string& path);
 
 struct DataNotKeptRec {
-  std::string Path;                // the file read (or last written)
-  std::vector<std::string> Kinds;  // the lost kinds as a message names them; empty: nothing
+  std::string Path;  // the file read (or last written)
   // What a rewrite of the document as read loses of the file; null: nothing.
   std::shared_ptr<const RewriteLoss> Loss{};
   FileStamp Stamp{};     // the file as it was when read
   bool Checked = false;  // Loss is known (else the file was not compared)
-  // Set while the comparison still runs beside the windows: Loss, Kinds and
+  // Set while the comparison still runs beside the windows: Loss and
   // Checked are known once it is settled.
   std::shared_ptr<PendingLossCheck> Pending{};
 };

@@ -69,13 +69,8 @@ std::vector<std::string> WithoutMessageOptions(const std::vector<std::string>& a
 }
 
 std::string UnknownArgument(const std::vector<std::string>& args) {
-  if (args.empty()) return {};
-  const std::string& first = args[0];
-  if (args.size() == 1 && (first == "--help" || first == "-h" || first == "--version")) return {};
-  const std::string line = JoinCommandLine(args);
-  if (HasSilentSwitch(line, args.back()) || LCase(first) == "-s") return {};
   // A file's name may start with "-": given whole, or split at its blanks.
-  if (FileExists(UnquotedCommandLine(line))) return {};
+  if (args.empty() || FileExists(UnquotedCommandLine(JoinCommandLine(args)))) return {};
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i].empty() || args[i].front() != '-') continue;
     if (i + 1 == args.size() && FileExists(args[i])) continue;
@@ -116,12 +111,10 @@ std::string UsageText() {
 std::string SilentArgumentsError(const std::vector<std::string>& args) {
   if (args.empty() || LCase(args[0]) != "-s") return {};
   // Blanks in a name given without quotes split it: such a name is still one file.
-  std::string joined;
-  for (std::size_t i = 1; i < args.size(); ++i) joined += (i > 1 ? " " : "") + args[i];
+  const std::string name = UnquotedCommandLine(JoinCommandLine({args.begin() + 1, args.end()}));
   // An empty name names no file, as no name does.
-  if (Trim(RemoveChar(joined, '"')).empty()) return "-s needs the file whose material pose it writes";
-  if (args.size() == 2) return {};
-  if (FileExists(Trim(RemoveChar(joined, '"')))) return {};
+  if (name.empty()) return "-s needs the file whose material pose it writes";
+  if (args.size() == 2 || FileExists(name)) return {};
   std::string text = "-s writes the material pose of one file; nothing was written for these " +
                      std::to_string(args.size() - 1) + ":";
   for (std::size_t i = 1; i < args.size(); ++i) text += "\n" + args[i];

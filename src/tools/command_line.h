@@ -18,7 +18,8 @@ namespace vandrel {
 // or it is the last one and names one; anything else Run.
 enum class ProgramRequest { Run, Silent, Help, Version, BadArguments };
 ProgramRequest RequestOfArguments(const std::vector<std::string>& args);
-// The argument BadArguments stands for, "" when there is none.
+// The argument BadArguments stands for, "" when there is none (asked of
+// arguments that are no help, version or -s request).
 std::string UnknownArgument(const std::vector<std::string>& args);
 
 // The arguments without the options in front of them that only change how

@@ -72,8 +72,9 @@ PoseWriteOptions PoseOptionsOf(const SaveChoices& choices, const std::string& ou
 }
 
 PoseWriteResult WritePose(const SaveChoices& choices, const std::string& outputPath,
-                          const std::string& givenPath) {
-  return WritePoseFile(PoseOptionsOf(choices, outputPath, givenPath));
+                          const std::string& givenPath, const std::string* built) {
+  const PoseWriteOptions options = PoseOptionsOf(choices, outputPath, givenPath);
+  return built ? WriteBuiltPoseFile(options, *built) : WritePoseFile(options);
 }
 
 // ---- Opening ----------------------------------------------------------------------
@@ -163,8 +164,6 @@ SessionResult OpenDocument(const SessionRequest& request, Host& host, const Sess
     out.channels = std::move(*channels);
     out.channelsRead = !out.channels.Cancelled;
     out.readCancelled = out.channels.Cancelled;
-    if (out.channelsRead && !out.channels.DisableThighLength)
-      out.thighLengthText = OneLineText(out.channels.ThighLengthText);
   }
   return out;
 }
@@ -275,8 +274,7 @@ void WindowlessDocument::Save(const SessionResult& result) {
     SaveSilently(
         path, NothingToWrite(choices_.noMaterials, choices_.noChannels), choices_,
         [this, &path](const std::string* built) {
-          const PoseWriteOptions options = PoseOptionsOf(choices_, path, gDlg.FileName);
-          return (built ? WriteBuiltPoseFile(options, *built) : WritePoseFile(options)).Error;
+          return WritePose(choices_, path, gDlg.FileName, built).Error;
         },
         host_);
   } catch (const std::bad_alloc&) {

@@ -51,9 +51,11 @@ struct SaveChoices {
 // when that holds only blanks) with the document's required version.
 PoseWriteOptions PoseOptionsOf(const SaveChoices& choices, const std::string& outputPath,
                                const std::string& givenPath);
-// Writes the material pose of the document there.
+// Writes the material pose of the document there: `built` when given (the
+// text BuildPoseFile made of the tables as they still stand), else built as
+// it is written.
 PoseWriteResult WritePose(const SaveChoices& choices, const std::string& outputPath,
-                          const std::string& givenPath);
+                          const std::string& givenPath, const std::string* built = nullptr);
 
 // ---- Opening ----------------------------------------------------------------------
 
@@ -103,9 +105,6 @@ struct SessionResult {
   bool channelsRead = false;
   bool readCancelled = false;
   ChannelReadResult channels;
-  // The thigh-length field's text as it keeps it (with channelsRead and not
-  // channels.DisableThighLength).
-  std::string thighLengthText;
 };
 
 struct SessionHooks {

@@ -18,15 +18,20 @@ namespace vandrel {
 
 namespace {
 
+// How much of a file is read back between two polls.
+constexpr std::size_t kReadStep = std::size_t{32} << 20;
+
+// A stop poll that lets the windows repaint and never stops.
+std::function<bool()> RepaintOnly(Host& host) {
+  return [&host] {
+    host.CancelRequested();
+    return false;
+  };
+}
+
 // Reads `path` whole for the comparison, letting the windows repaint.
 bool ReadForComparison(const std::string& path, std::string& bytes, Host& host) {
-  return ReadWholeFileInto(
-             path, bytes,
-             [&host] {
-               host.CancelRequested();
-               return false;
-             },
-             std::size_t{32} << 20) == 0;
+  return ReadWholeFileInto(path, bytes, RepaintOnly(host), kReadStep) == 0;
 }
 
 std::function<void()> Poll(Host& host) {
@@ -70,7 +75,7 @@ namespace {
 bool LossOfFile(const std::string& path, const FileStamp& stamp, std::string_view written,
                 const std::function<bool()>& stop, RewriteLoss& loss) {
   std::string held;
-  if (ReadWholeFileInto(path, held, stop, std::size_t{32} << 20) != 0 || stop() || FileStampOf(path) != stamp)
+  if (ReadWholeFileInto(path, held, stop, kReadStep) != 0 || stop() || FileStampOf(path) != stamp)
     return false;
   loss = CompareRewrite(held, written, [&stop] { stop(); });
   return true;
@@ -78,7 +83,7 @@ bool LossOfFile(const std::string& path, const FileStamp& stamp, std::string_vie
 
 // Keeps a comparison's outcome for the document.
 void KeepReadLoss(const std::string& path, const FileStamp& stamp, RewriteLoss loss) {
-  gDataNotKept = {path, loss.Kinds(), nullptr, stamp, true};
+  gDataNotKept = {path, nullptr, stamp, true};
   if (!loss.empty()) gDataNotKept.Loss = std::make_shared<const RewriteLoss>(std::move(loss));
 }
 
@@ -149,19 +154,15 @@ void NoteReadLoss(const std::string& path, const FileStamp& stamp, const SaveCho
   }
   if (beside) {
     auto check = std::make_shared<PendingLossCheck>();
-    gDataNotKept = {path, {}, nullptr, stamp, false, check};
+    gDataNotKept = {path, nullptr, stamp, false, check};
     check->worker = std::thread([&check = *check, path, stamp, written = std::move(written)] {
       RunBeside(check, path, stamp, *written);
     });
     return;
   }
   RewriteLoss loss;
-  const auto poll = [&host] {
-    host.CancelRequested();  // the windows repaint; the check goes on
-    return false;
-  };
   // The file changed between its read and now: nothing is known of it.
-  if (!LossOfFile(path, stamp, *written, poll, loss)) return NoteReadUnchecked(path);
+  if (!LossOfFile(path, stamp, *written, RepaintOnly(host), loss)) return NoteReadUnchecked(path);
   KeepReadLoss(path, stamp, std::move(loss));
 }
 
@@ -185,13 +186,13 @@ void AwaitReadLoss(Host& host) {
     NoteReadUnchecked(gDataNotKept.Path);
 }
 
-void NoteReadUnchecked(const std::string& path) { gDataNotKept = {path, {}, nullptr, {}, false}; }
+void NoteReadUnchecked(const std::string& path) { gDataNotKept = {path, nullptr, {}, false}; }
 
 void NoteReadLeftToSave(const std::string& path, const FileStamp& stamp) {
-  gDataNotKept = {path, {}, nullptr, stamp, false};
+  gDataNotKept = {path, nullptr, stamp, false};
 }
 
-void NoteWritten(const std::string& path) { gDataNotKept = {path, {}, nullptr, FileStampOf(path), true}; }
+void NoteWritten(const std::string& path) { gDataNotKept = {path, nullptr, FileStampOf(path), true}; }
 
 namespace {
 
@@ -251,7 +252,7 @@ ReplaceRefusal RefusalToReplace(const std::string& target, bool batchRun) {
     // what the document was read from.
     if (!gDataNotKept.Checked) return Unread(target, kChangedWhileRead);
     if (FileStampOf(target) != gDataNotKept.Stamp) return Unread(target, kChangedSinceRead);
-    return gDataNotKept.Loss ? LossRefusal(target, gDataNotKept.Kinds) : ReplaceRefusal{};
+    return gDataNotKept.Loss ? LossRefusal(target, gDataNotKept.Loss->Kinds()) : ReplaceRefusal{};
   }
   if (FolderExists(target)) return Unread(target, "is a folder");
   if (!FileExists(target)) return {};
@@ -273,7 +274,8 @@ ReplaceRefusal RefusalToReplace(const std::string& target, bool batchRun) {
     const std::string& error = read.read.errorDescription.empty() ? quiet.last : read.read.errorDescription;
     refusal = Unread(target, "cannot be read: " + error);
   } else if (gDataNotKept.Loss || !gDataNotKept.Checked) {
-    refusal = gDataNotKept.Loss ? LossRefusal(target, gDataNotKept.Kinds) : Unread(target, kChangedWhileRead);
+    refusal = gDataNotKept.Loss ? LossRefusal(target, gDataNotKept.Loss->Kinds())
+                                : Unread(target, kChangedWhileRead);
   }
   open.PutBack(true);
   gOpenCancelled = openCancelled;
