@@ -25,9 +25,6 @@
 #include "tools/rewrite_guard.h"
 #include "writer/pose_writer.h"
 #endif
-#if __has_include("reader/kept_data.h")
-#include "reader/kept_data.h"
-#endif
 
 using namespace vandrel;
 
@@ -114,11 +111,6 @@ int main(int argc, char** argv) {
       // What a check at the first Save would need kept from the open.
       const double copied = Best([] {}, [] { ModelSnapshot::CopyTables(); });
       Report("  a copy of the document as read" + kind, copied, plain);
-#if __has_include("reader/kept_data.h")
-      // What the read's own list of kinds costs, which the comparison replaces.
-      const double listed = Best([] {}, [&] { CheckKeptData(held, {}); });
-      Report("  the read's kept-data check" + kind, listed, plain);
-#endif
     }
 #endif
 

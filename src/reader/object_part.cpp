@@ -108,14 +108,15 @@ void CutObjectPart(ReadState& rs) {
     return;
   }
   // The indentation after LF line ends went when the text was read; lines
-  // that end with a lone CR lose theirs now, before CR becomes LF.
+  // that end with a lone CR lose theirs now, before CR becomes LF (a text
+  // without CR has nothing to turn).
   const auto yield = [&rs] { rs.Yield(); };
   if (InStrPolled(1, whole, "\r", yield) != 0) {
     rs.Yield();
     RemoveIndentationAfterLoneCrInPlace(whole, yield);
     rs.Yield();
+    CrToLf(whole, yield);
   }
-  CrToLf(whole, yield);
   rs.Yield();
   const std::size_t length = whole.size();
 

@@ -156,10 +156,7 @@ void QuickRead(ReadState& rs, int fileType) {
   rs.text.whole.assign(head).append("\n");
   // The tail can be most of a large file: copied a stretch at a time, so
   // that the windows repaint.
-  AppendLargeText(rs.text.whole, buffer, [&rs] {
-    rs.Yield();
-    return false;
-  });
+  AppendLargeText(rs.text.whole, buffer, rs.YieldOrStop());
 }
 
 }  // namespace
@@ -368,30 +365,26 @@ OpenFileResult ReadPoserFile(const OpenFileOptions& options, Host& host) {
   } catch (const ReadCancelled&) {
     result.cancelled = true;
   }
-  if (result.cancelled) {
-    // Abandoned as a failed read is, but the user asked for it: no report.
-    OpenFileResult cancelled;
-    cancelled.cancelled = true;
-    cancelled.errorStep = rs.step;
-    result = std::move(cancelled);
-    gState.ReadError = true;
-    ResetDocument();
-    result.channelsOff = true;
-    result.noMaterialData = true;
-  } else if (!result.ok) {
+  if (!result.ok) {
     // Nothing of the read stays: the controls go back to an empty document.
+    // A cancel is abandoned the same way, but the user asked for it: no report.
     OpenFileResult failed;
-    failed.errorNumber = result.errorNumber;
-    failed.errorDescription = std::move(result.errorDescription);
-    failed.errorCause = std::move(result.errorCause);
-    failed.setCaption = result.setCaption;
-    failed.caption = std::move(result.caption);
+    failed.cancelled = result.cancelled;
+    if (!result.cancelled) {
+      failed.errorNumber = result.errorNumber;
+      failed.errorDescription = std::move(result.errorDescription);
+      failed.errorCause = std::move(result.errorCause);
+      failed.setCaption = result.setCaption;
+      failed.caption = std::move(result.caption);
+    }
     result = std::move(failed);
     result.errorStep = rs.step;
     gState.ReadError = true;
-    result.errorReport =
-        OpenFileErrorReport(result.errorDescription, result.errorNumber, result.errorStep, result.errorCause);
-    host.Message(result.errorReport, kProgramTitle, MsgButtons::OK, MsgIcon::Exclamation);
+    if (!result.cancelled) {
+      result.errorReport = OpenFileErrorReport(result.errorDescription, result.errorNumber, result.errorStep,
+                                               result.errorCause);
+      host.Message(result.errorReport, kProgramTitle, MsgButtons::OK, MsgIcon::Exclamation);
+    }
     ResetDocument();
     result.channelsOff = true;
     result.noMaterialData = true;

@@ -335,11 +335,9 @@ class Comparison {
         return end;
       }
       if (indexed_) {
-        if (f.block == kNone) Locate(f);
-        while (f.nextChild != kNone && blocks_[f.nextChild].begin < f.cursor)
-          f.nextChild = blocks_[f.nextChild].next;
-        if (f.nextChild != kNone && blocks_[f.nextChild].begin == f.cursor && taken_[f.nextChild]) {
-          f.cursor = blocks_[f.nextChild].end;
+        const std::uint32_t next = ChildAtOrAfterCursor(f);
+        if (next != kNone && blocks_[next].begin == f.cursor && taken_[next]) {
+          f.cursor = blocks_[next].end;
           continue;
         }
       }
@@ -417,11 +415,16 @@ class Comparison {
   // The child at a frame's cursor in the index, for the frame of the file's
   // block that stands for it.
   void ChildAtCursor(Frame& f, Frame& child) {
-    if (f.block == kNone) Locate(f);
+    child.block = ChildAtOrAfterCursor(f);
+    child.nextChild = FirstChild(child.block);
+  }
+
+  // In the index: the frame's first child that does not begin before its cursor.
+  std::uint32_t ChildAtOrAfterCursor(Frame& f) {
+    Locate(f);
     while (f.nextChild != kNone && blocks_[f.nextChild].begin < f.cursor)
       f.nextChild = blocks_[f.nextChild].next;
-    child.block = f.nextChild;
-    child.nextChild = FirstChild(f.nextChild);
+    return f.nextChild;
   }
 
   // Whether the written text at `at` holds the bytes of the file's item up
@@ -509,9 +512,8 @@ class Comparison {
   // `at` on): where the next thing after it starts.
   std::size_t SkipBlock(Frame& f, std::size_t at) {
     if (indexed_) {
-      while (f.nextChild != kNone && blocks_[f.nextChild].begin < f.cursor)
-        f.nextChild = blocks_[f.nextChild].next;
-      if (f.nextChild != kNone && blocks_[f.nextChild].begin == f.cursor) return blocks_[f.nextChild].end;
+      const std::uint32_t next = ChildAtOrAfterCursor(f);
+      if (next != kNone && blocks_[next].begin == f.cursor) return blocks_[next].end;
     }
     for (std::size_t depth = 1; at < written_.size();) {
       const PoseItem item = written_.Read(at);

@@ -383,13 +383,10 @@ std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes, s
   LineBuffer out(room);
   std::string error = PoseBuilder(options, out, nullptr, &tick).Build();
   // A large text is copied out a few megabytes at a time, ticking between.
-  const std::string_view built = out.View();
-  bytes.clear();
-  bytes.reserve(built.size());
-  for (std::size_t at = 0; at < built.size(); at += 4 * kPieceSize) {
-    if (at != 0 && tick) tick();
-    bytes.append(built.substr(at, 4 * kPieceSize));
-  }
+  bytes = CopyOfLargeText(out.View(), [&tick] {
+    if (tick) tick();
+    return false;
+  });
   return error;
 }
 

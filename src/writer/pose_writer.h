@@ -38,7 +38,7 @@ std::string PoseOutputPath(const PoseWriteOptions& options);
 // The whole pose file as bytes, from the tables as they stand; the tables are
 // not changed. Returns an error text ("" = built). `room`: about how many
 // bytes it will take (the room is only claimed as it is filled). `tick` is
-// called every megabyte or so (it may throw to stop the build).
+// called every few megabytes (it may throw to stop the build).
 std::string BuildPoseFile(const PoseWriteOptions& options, std::string& bytes, std::size_t room = 0,
                           const std::function<void()>& tick = {});
 

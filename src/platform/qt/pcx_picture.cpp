@@ -45,7 +45,7 @@ PcxPicture::PcxPicture(const PictureFile& file) : file_(file) {
 
 std::int64_t PcxPicture::BytesFor(QSize size) const {
   return ShrinkingPicture::BytesFor(size) + std::int64_t(planes_) * bytesPerLine_ +
-         std::int64_t(size_.width()) * 4 + (std::int64_t(64) << 10);
+         std::int64_t(size_.width()) * 4 + PictureStream::kBufferBytes;
 }
 
 // The colours of a picture of indices: the 256 after the pixels, the 16 of

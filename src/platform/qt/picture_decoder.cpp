@@ -225,7 +225,7 @@ DecodedPicture ReadTga(const PictureFile& file, const ScaledSizeFor& scaledSizeF
   if (!size.isValid()) size = own;
   // stb_image holds the picture at full size in its own channels.
   const PictureMemory memory = PictureMemory::Take(Pixels(own) * channels + ShrinkingPicture::BytesFor(size) +
-                                                   std::int64_t(w) * 4 + (std::int64_t(64) << 10));
+                                                   std::int64_t(w) * 4 + PictureStream::kBufferBytes);
   if (!memory) return {};
   StbFile data(file);
   int w2 = 0, h2 = 0, channels2 = 0;

@@ -10,9 +10,7 @@
 
 namespace vandrel {
 
-namespace {
-constexpr std::size_t kChunk = std::size_t(64) << 10;
-}  // namespace
+namespace {}  // namespace
 
 bool PictureFile::Open(const std::string& path) {
   // Not blocking, so that a pipe does not wait for a writer before it is seen for what it is.
@@ -58,7 +56,7 @@ bool PictureStream::Fill() {
   next_ = 0;
   buffer_.clear();
   if (start_ >= file_.Size()) return false;
-  buffer_.resize(std::min<std::uint64_t>(kChunk, file_.Size() - start_));
+  buffer_.resize(std::min<std::uint64_t>(PictureStream::kBufferBytes, file_.Size() - start_));
   if (file_.ReadAt(start_, buffer_.size(), buffer_.data())) return true;
   buffer_.clear();
   return false;

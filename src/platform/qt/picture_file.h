@@ -33,6 +33,10 @@ class PictureFile {
 // buffer of its own.
 class PictureStream {
  public:
+  // The bytes a stream holds of its file at a time (a picture's memory
+  // counts them).
+  static constexpr std::int64_t kBufferBytes = std::int64_t{64} << 10;
+
   PictureStream(const PictureFile& file, std::uint64_t at);
 
   // The next byte, or -1 at the end of the file.

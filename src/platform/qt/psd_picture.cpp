@@ -12,8 +12,6 @@ namespace vandrel {
 
 namespace {
 
-constexpr std::int64_t kStreamBytes = std::int64_t(64) << 10;
-
 // One PackBits row (Photoshop's run-length code) into `out`; false when the
 // row does not give exactly out.size() bytes.
 bool UnpackBits(std::string_view row, std::string& out) {
@@ -85,7 +83,7 @@ PsdPicture::PsdPicture(const PictureFile& file) : file_(file) {
 
 std::int64_t PsdPicture::BytesFor(QSize size) const {
   return ShrinkingPicture::BytesFor(size) + std::int64_t(used_ * rowBytes_) + 65536 +
-         (used_ + 1) * kStreamBytes;
+         (used_ + 1) * PictureStream::kBufferBytes;
 }
 
 QImage PsdPicture::Read(QSize size) const {
