@@ -216,7 +216,14 @@ RewriteLoss LossOfSaving(const std::string& target, std::string_view bytes, Host
   AwaitReadLoss(host);
   const FileStamp now = FileStampOf(target);
   std::string held;
-  if (!now.known || !ReadForComparison(target, held, host)) return {};
+  if (!now.known) return {};  // nothing there to lose
+  if (!ReadForComparison(target, held, host)) {
+    // What cannot be read back cannot be shown to be kept: the user decides.
+    RewriteLoss unread;
+    unread.kindNames = {"unread data"};
+    unread.lines = {{0, 0}};
+    return unread;
+  }
   RewriteLoss lost = CompareRewrite(held, bytes, Poll(host));
   if (lost.empty() || !StillTheFileChecked(target, now) || FileStampOf(target) != now) return lost;
   // What the read's own rewrite kept, the user has dropped since.

@@ -57,7 +57,8 @@ bool SaveMustCompare(const std::string& target);
 // What writing `bytes` over `target` loses of what the file holds that is
 // not the user's own change since the read: of the file read, as it was
 // read, the lines its rewrite as read loses too; of any other file (or the
-// file read changed on disk since), every line lost.
+// file read changed on disk since), every line lost. A file there that
+// cannot be read back loses "unread data".
 RewriteLoss LossOfSaving(const std::string& target, std::string_view bytes, Host& host);
 
 // "-s" over the file it read, whose check was left to it: why writing

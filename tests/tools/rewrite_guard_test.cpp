@@ -122,6 +122,12 @@ TEST_F(RewriteGuard, SaveCountsWhatTheReadsRewriteLosesOrAllOfAFileChangedSince)
   EXPECT_EQ(edited.lines.size(), lost.lines.size());
   NoteWritten(wave);
   EXPECT_FALSE(SaveMustCompare(wave));
+
+  // A file that can no longer be read back (here a folder in its place) is
+  // not taken as holding nothing.
+  fs::remove(wave);
+  library_.mkdir("wave.pz2");
+  EXPECT_EQ(DataNotKeptText(LossOfSaving(wave, p4, quiet).Kinds()), "unread data");
 }
 
 // Before "-s" or the converter writes beside the file read, the file there
